@@ -1,0 +1,116 @@
+// sys.h -- the little the engine needs of the operating system.
+//
+// Clock and sleep, threads, events, recursive locks, processor count,
+// executable memory, folder scans, the program's path and working directory,
+// and run-time library loading. Every call reports failure through its return
+// value. Data paths are written with backslashes in the game's tables; the
+// path calls here accept either separator and match names without regard to
+// case, since the data folder's names are upper case.
+#pragma once
+
+#include <pthread.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#define SYS_PATH_MAX 512
+#define SYS_WAIT_INFINITE 0xFFFFFFFFu
+
+// ---- clock -----------------------------------------------------------------
+
+uint64_t sys_time_us(void); // monotonic microseconds since an arbitrary start
+void sys_sleep_ms(uint32_t ms);
+void sys_sleep_us(uint64_t us);
+
+// ---- threads ---------------------------------------------------------------
+
+typedef unsigned (*SysThreadFn)(void* arg);
+
+struct SysThread
+{
+    pthread_t handle;
+    int started;
+    SysThreadFn fn;
+    void* arg;
+};
+
+int sys_thread_start(SysThread* t, SysThreadFn fn, void* arg); // 1 started, 0 failed
+void sys_thread_join(SysThread* t);                            // no-op when never started
+int sys_thread_raise_priority(SysThread* t);                   // best effort: 0 when refused
+
+// ---- events ----------------------------------------------------------------
+
+// An auto-reset event releases one waiter and clears itself; a manual-reset
+// event stays set until sys_event_reset.
+struct SysEvent
+{
+    pthread_mutex_t mutex;
+    pthread_cond_t cond;
+    int manual_reset;
+    int signalled;
+    int created;
+};
+
+int sys_event_create(SysEvent* e, int manual_reset, int initially_set); // 1 ok, 0 failed
+void sys_event_set(SysEvent* e);
+void sys_event_reset(SysEvent* e);
+int sys_event_wait(SysEvent* e, uint32_t timeout_ms); // 1 signalled, 0 timed out
+void sys_event_destroy(SysEvent* e);
+
+// ---- recursive locks ---------------------------------------------------------
+
+struct SysLock
+{
+    pthread_mutex_t mutex;
+    int created;
+};
+
+int sys_lock_init(SysLock* l); // 1 ok, 0 failed
+void sys_lock_enter(SysLock* l);
+void sys_lock_leave(SysLock* l);
+void sys_lock_destroy(SysLock* l);
+
+// ---- processor and memory ------------------------------------------------------
+
+int sys_cpu_count(void); // at least 1
+
+// One read-write-execute block for emitted code; null on failure.
+void* sys_exec_alloc(size_t size);
+void sys_exec_free(void* block, size_t size);
+void sys_flush_icache(void* start, size_t size);
+
+// ---- paths and files -----------------------------------------------------------
+
+// Turns '\' into '/' in place.
+void sys_path_slashes(char* path);
+
+// Resolves a data path: separators translated, then each part that does not
+// exist as written is looked up case-insensitively in its folder. Writes the
+// path as found (or, when nothing matches, as translated). 1 when it exists.
+int sys_path_resolve(const char* path, char* out, size_t out_size);
+
+FILE* sys_fopen(const char* path, const char* mode); // resolves the path first
+int sys_file_exists(const char* path);
+int sys_dir_exists(const char* path);
+
+// Calls fn for every entry of folder whose name matches the pattern ('*' and
+// '?' wildcards, case-insensitive), in name order. "." and ".." are skipped.
+// fn returns 0 to stop the scan. Returns the number of entries passed to fn,
+// or -1 when the folder cannot be opened.
+typedef int (*SysScanFn)(const char* full_path, const char* name, int is_dir, void* user);
+int sys_scan_folder(const char* folder, const char* pattern, SysScanFn fn, void* user);
+int sys_name_matches(const char* pattern, const char* name); // case-insensitive wildcard
+
+int sys_exe_path(char* out, size_t out_size); // full path of the running program; 1 ok
+int sys_set_cwd(const char* dir);             // 1 ok
+int sys_get_cwd(char* out, size_t out_size);  // 1 ok
+
+// Writes size bytes to path through a temporary file renamed into place, so
+// a failed write never leaves a damaged file behind. 1 ok, 0 failed.
+int sys_write_file_atomic(const char* path, const void* data, size_t size);
+
+// ---- run-time libraries ------------------------------------------------------
+
+void* sys_lib_open(const char* name); // null when absent
+void* sys_lib_symbol(void* lib, const char* name);
+void sys_lib_close(void* lib);

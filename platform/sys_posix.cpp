@@ -1,0 +1,497 @@
+// sys_posix.cpp -- the operating-system layer over POSIX and Linux.
+#include "platform/sys.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+// ---- clock -----------------------------------------------------------------
+
+uint64_t sys_time_us(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000000u + (uint64_t)ts.tv_nsec / 1000u;
+}
+
+void sys_sleep_us(uint64_t us)
+{
+    struct timespec req;
+    req.tv_sec = (time_t)(us / 1000000u);
+    req.tv_nsec = (long)(us % 1000000u) * 1000;
+    while (nanosleep(&req, &req) != 0 && errno == EINTR)
+    {
+    }
+}
+
+void sys_sleep_ms(uint32_t ms)
+{
+    sys_sleep_us((uint64_t)ms * 1000u);
+}
+
+// ---- threads ---------------------------------------------------------------
+
+static void* sys_thread_entry(void* p)
+{
+    SysThread* t = (SysThread*)p;
+    t->fn(t->arg);
+    return NULL;
+}
+
+int sys_thread_start(SysThread* t, SysThreadFn fn, void* arg)
+{
+    t->fn = fn;
+    t->arg = arg;
+    t->started = 0;
+    if (pthread_create(&t->handle, NULL, sys_thread_entry, t) != 0)
+        return 0;
+    t->started = 1;
+    return 1;
+}
+
+void sys_thread_join(SysThread* t)
+{
+    if (!t->started)
+        return;
+    pthread_join(t->handle, NULL);
+    t->started = 0;
+}
+
+int sys_thread_raise_priority(SysThread* t)
+{
+    if (!t->started)
+        return 0;
+    // Ordinary users may not raise a thread's priority on Linux; the
+    // caller goes on at normal priority when this is refused.
+    struct sched_param param;
+    int policy = 0;
+    if (pthread_getschedparam(t->handle, &policy, &param) != 0)
+        return 0;
+    if (policy == SCHED_OTHER)
+        return 0;
+    int top = sched_get_priority_max(policy);
+    if (param.sched_priority < top)
+        param.sched_priority++;
+    return pthread_setschedparam(t->handle, policy, &param) == 0;
+}
+
+// ---- events ----------------------------------------------------------------
+
+int sys_event_create(SysEvent* e, int manual_reset, int initially_set)
+{
+    pthread_condattr_t attr;
+    e->created = 0;
+    if (pthread_mutex_init(&e->mutex, NULL) != 0)
+        return 0;
+    pthread_condattr_init(&attr);
+    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    int ok = pthread_cond_init(&e->cond, &attr) == 0;
+    pthread_condattr_destroy(&attr);
+    if (!ok)
+    {
+        pthread_mutex_destroy(&e->mutex);
+        return 0;
+    }
+    e->manual_reset = manual_reset ? 1 : 0;
+    e->signalled = initially_set ? 1 : 0;
+    e->created = 1;
+    return 1;
+}
+
+void sys_event_set(SysEvent* e)
+{
+    pthread_mutex_lock(&e->mutex);
+    e->signalled = 1;
+    if (e->manual_reset)
+        pthread_cond_broadcast(&e->cond);
+    else
+        pthread_cond_signal(&e->cond);
+    pthread_mutex_unlock(&e->mutex);
+}
+
+void sys_event_reset(SysEvent* e)
+{
+    pthread_mutex_lock(&e->mutex);
+    e->signalled = 0;
+    pthread_mutex_unlock(&e->mutex);
+}
+
+int sys_event_wait(SysEvent* e, uint32_t timeout_ms)
+{
+    struct timespec deadline;
+    if (timeout_ms != SYS_WAIT_INFINITE)
+    {
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        uint64_t ns = (uint64_t)deadline.tv_nsec + (uint64_t)timeout_ms * 1000000u;
+        deadline.tv_sec += (time_t)(ns / 1000000000u);
+        deadline.tv_nsec = (long)(ns % 1000000000u);
+    }
+    pthread_mutex_lock(&e->mutex);
+    while (!e->signalled)
+    {
+        int rc;
+        if (timeout_ms == SYS_WAIT_INFINITE)
+            rc = pthread_cond_wait(&e->cond, &e->mutex);
+        else
+            rc = pthread_cond_timedwait(&e->cond, &e->mutex, &deadline);
+        if (rc == ETIMEDOUT)
+            break;
+    }
+    int got = e->signalled;
+    if (got && !e->manual_reset)
+        e->signalled = 0;
+    pthread_mutex_unlock(&e->mutex);
+    return got;
+}
+
+void sys_event_destroy(SysEvent* e)
+{
+    if (!e->created)
+        return;
+    pthread_cond_destroy(&e->cond);
+    pthread_mutex_destroy(&e->mutex);
+    e->created = 0;
+}
+
+// ---- recursive locks ---------------------------------------------------------
+
+int sys_lock_init(SysLock* l)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    l->created = pthread_mutex_init(&l->mutex, &attr) == 0;
+    pthread_mutexattr_destroy(&attr);
+    return l->created;
+}
+
+void sys_lock_enter(SysLock* l)
+{
+    pthread_mutex_lock(&l->mutex);
+}
+
+void sys_lock_leave(SysLock* l)
+{
+    pthread_mutex_unlock(&l->mutex);
+}
+
+void sys_lock_destroy(SysLock* l)
+{
+    if (!l->created)
+        return;
+    pthread_mutex_destroy(&l->mutex);
+    l->created = 0;
+}
+
+// ---- processor and memory ------------------------------------------------------
+
+int sys_cpu_count(void)
+{
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n < 1 ? 1 : (int)n;
+}
+
+void* sys_exec_alloc(size_t size)
+{
+    void* p = mmap(NULL, size, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    return p == MAP_FAILED ? NULL : p;
+}
+
+void sys_exec_free(void* block, size_t size)
+{
+    if (block)
+        munmap(block, size);
+}
+
+void sys_flush_icache(void* start, size_t size)
+{
+    __builtin___clear_cache((char*)start, (char*)start + size);
+}
+
+// ---- paths and files -----------------------------------------------------------
+
+void sys_path_slashes(char* path)
+{
+    for (; *path; path++)
+        if (*path == '\\')
+            *path = '/';
+}
+
+static int sys_stat_kind(const char* path) // 0 none, 1 file, 2 folder
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return 0;
+    return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+
+int sys_path_resolve(const char* path, char* out, size_t out_size)
+{
+    if (!out || out_size == 0)
+        return 0;
+    size_t len = strlen(path);
+    if (len >= out_size)
+    {
+        out[0] = 0;
+        return 0;
+    }
+    memcpy(out, path, len + 1);
+    sys_path_slashes(out);
+    if (sys_stat_kind(out))
+        return 1;
+
+    // Walk the parts; wherever one does not exist as written, look for a
+    // name in its folder that differs only in case.
+    char work[SYS_PATH_MAX];
+    if (len >= sizeof(work))
+        return 0;
+    memcpy(work, out, len + 1);
+    size_t pos = 0;
+    if (work[0] == '/')
+        pos = 1;
+    while (pos < len)
+    {
+        size_t end = pos;
+        while (end < len && work[end] != '/')
+            end++;
+        char saved = work[end];
+        work[end] = 0;
+        if (!sys_stat_kind(work))
+        {
+            char folder[SYS_PATH_MAX];
+            if (pos == 0)
+                strcpy(folder, ".");
+            else
+            {
+                memcpy(folder, work, pos);
+                folder[pos > 1 ? pos - 1 : 1] = 0;
+                if (pos == 1)
+                    strcpy(folder, "/");
+            }
+            DIR* dir = opendir(folder);
+            int found = 0;
+            if (dir)
+            {
+                struct dirent* ent;
+                while ((ent = readdir(dir)) != NULL)
+                {
+                    if (strcasecmp(ent->d_name, work + pos) == 0 &&
+                        strlen(ent->d_name) == end - pos)
+                    {
+                        memcpy(work + pos, ent->d_name, end - pos);
+                        found = 1;
+                        break;
+                    }
+                }
+                closedir(dir);
+            }
+            if (!found)
+            {
+                work[end] = saved;
+                return 0;
+            }
+        }
+        work[end] = saved;
+        pos = end + 1;
+    }
+    memcpy(out, work, len + 1);
+    return sys_stat_kind(out) != 0;
+}
+
+FILE* sys_fopen(const char* path, const char* mode)
+{
+    char real[SYS_PATH_MAX];
+    if (!sys_path_resolve(path, real, sizeof(real)) && real[0] == 0)
+        return NULL;
+    return fopen(real, mode);
+}
+
+int sys_file_exists(const char* path)
+{
+    char real[SYS_PATH_MAX];
+    return sys_path_resolve(path, real, sizeof(real)) && sys_stat_kind(real) == 1;
+}
+
+int sys_dir_exists(const char* path)
+{
+    char real[SYS_PATH_MAX];
+    return sys_path_resolve(path, real, sizeof(real)) && sys_stat_kind(real) == 2;
+}
+
+static char sys_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c;
+}
+
+int sys_name_matches(const char* pattern, const char* name)
+{
+    // Iterative wildcard match with one backtrack point for the last '*'.
+    const char* star = NULL;
+    const char* resume = NULL;
+    while (*name)
+    {
+        if (*pattern == '*')
+        {
+            star = pattern++;
+            resume = name;
+            continue;
+        }
+        if (*pattern && (*pattern == '?' || sys_lower(*pattern) == sys_lower(*name)))
+        {
+            pattern++;
+            name++;
+            continue;
+        }
+        if (star)
+        {
+            pattern = star + 1;
+            name = ++resume;
+            continue;
+        }
+        return 0;
+    }
+    while (*pattern == '*')
+        pattern++;
+    return *pattern == 0;
+}
+
+static int sys_compare_names(const void* a, const void* b)
+{
+    return strcmp(*(const char* const*)a, *(const char* const*)b);
+}
+
+int sys_scan_folder(const char* folder, const char* pattern, SysScanFn fn, void* user)
+{
+    char real[SYS_PATH_MAX];
+    if (!sys_path_resolve(folder, real, sizeof(real)) || sys_stat_kind(real) != 2)
+        return -1;
+    DIR* dir = opendir(real);
+    if (!dir)
+        return -1;
+
+    // Collect and sort so every run sees the entries in the same order.
+    char** names = NULL;
+    size_t count = 0, cap = 0;
+    struct dirent* ent;
+    while ((ent = readdir(dir)) != NULL)
+    {
+        if (strcmp(ent->d_name, ".") == 0 || strcmp(ent->d_name, "..") == 0)
+            continue;
+        if (!sys_name_matches(pattern, ent->d_name))
+            continue;
+        if (count == cap)
+        {
+            size_t ncap = cap ? cap * 2 : 32;
+            char** grown = (char**)realloc(names, ncap * sizeof(char*));
+            if (!grown)
+                break;
+            names = grown;
+            cap = ncap;
+        }
+        names[count] = strdup(ent->d_name);
+        if (names[count])
+            count++;
+    }
+    closedir(dir);
+    if (count > 1)
+        qsort(names, count, sizeof(char*), sys_compare_names);
+
+    int passed = 0;
+    int go_on = 1;
+    for (size_t i = 0; i < count; i++)
+    {
+        if (go_on)
+        {
+            char full[SYS_PATH_MAX];
+            int n = snprintf(full, sizeof(full), "%s/%s", real, names[i]);
+            if (n > 0 && (size_t)n < sizeof(full))
+            {
+                passed++;
+                go_on = fn(full, names[i], sys_stat_kind(full) == 2, user);
+            }
+        }
+        free(names[i]);
+    }
+    free(names);
+    return passed;
+}
+
+int sys_exe_path(char* out, size_t out_size)
+{
+    if (!out || out_size == 0)
+        return 0;
+    ssize_t n = readlink("/proc/self/exe", out, out_size - 1);
+    if (n <= 0 || (size_t)n >= out_size - 1)
+    {
+        out[0] = 0;
+        return 0;
+    }
+    out[n] = 0;
+    return 1;
+}
+
+int sys_set_cwd(const char* dir)
+{
+    char real[SYS_PATH_MAX];
+    if (!sys_path_resolve(dir, real, sizeof(real)))
+        return 0;
+    return chdir(real) == 0;
+}
+
+int sys_get_cwd(char* out, size_t out_size)
+{
+    return getcwd(out, out_size) != NULL;
+}
+
+int sys_write_file_atomic(const char* path, const void* data, size_t size)
+{
+    char real[SYS_PATH_MAX];
+    sys_path_resolve(path, real, sizeof(real));
+    if (real[0] == 0)
+        return 0;
+    char temp[SYS_PATH_MAX + 8];
+    snprintf(temp, sizeof(temp), "%s.tmp", real);
+    FILE* f = fopen(temp, "wb");
+    if (!f)
+        return 0;
+    int ok = size == 0 || fwrite(data, 1, size, f) == size;
+    if (fflush(f) != 0)
+        ok = 0;
+    if (ok && fsync(fileno(f)) != 0)
+        ok = 0;
+    if (fclose(f) != 0)
+        ok = 0;
+    if (!ok || rename(temp, real) != 0)
+    {
+        remove(temp);
+        return 0;
+    }
+    return 1;
+}
+
+// ---- run-time libraries ------------------------------------------------------
+
+void* sys_lib_open(const char* name)
+{
+    return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
+void* sys_lib_symbol(void* lib, const char* name)
+{
+    return lib ? dlsym(lib, name) : NULL;
+}
+
+void sys_lib_close(void* lib)
+{
+    if (lib)
+        dlclose(lib);
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole suite twice: once in the normal build,
+# once in a second tree under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Window tests need a display; without one the suite runs under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs="$(nproc)"
+
+tools/setup.sh build
+tools/setup.sh build-asan -DKORVELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+run_suite() {
+  local dir="$1"
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  else
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  fi
+}
+
+echo "== Test suite =="
+run_suite build
+echo "== Test suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_suite build-asan
