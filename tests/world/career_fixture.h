@@ -53,7 +53,7 @@ inline void fixture_world(WorldDb* db, const int* nation_regions, int nations,
             c.id = club;
             c.league = l;
             c.home_league = l;
-            snprintf(c.code, sizeof(c.code), "%03d", club % 1000);
+            snprintf(c.code, sizeof(c.code), "%03u", (unsigned)club % 1000u);
             snprintf(c.name, sizeof(c.name), "Club %d of League %d", club % 10000, l % 1000);
             c.kit[0] = (uint8_t)(club * 7);
             c.formation = (uint8_t)(club % 5);
