@@ -345,6 +345,19 @@ TEST_F(Mixer, SampleRateSetsTheStep)
     }
 }
 
+TEST_F(Mixer, InterpolatesAtThreeQuartersBetweenFullScaleSamples)
+{
+    // 0.75 x 255 x 256 steps no longer fit 32 bits before the shift.
+    Sound s(repeat({0xFF, 0x00}, 4096));
+    play_2d(2, s, FX_ONE, 1);
+    mix_lock();
+    g_mix_channels[2].play_frac = 0xC000;
+    mix_unlock();
+    Frames f = mix();
+    EXPECT_EQ(f.left(100), -8224); // a quarter of 0xFF, three quarters of 0x00
+    EXPECT_EQ(f.left(101), 8096);  // the other way round
+}
+
 TEST_F(Mixer, ChannelsOutsideZeroToSevenAndEmptySamplesAreIgnored)
 {
     Sound s(std::vector<uint8_t>(512, 0xFF));

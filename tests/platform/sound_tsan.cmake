@@ -4,7 +4,7 @@
 # address sanitizer tree.
 if(NOT KORVELL_SANITIZE)
   add_executable(sound_tsan
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/tsan/sound_tsan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tsan/sound_tsan.cpp
     ${CMAKE_SOURCE_DIR}/platform/mixer.cpp
     ${CMAKE_SOURCE_DIR}/platform/sound_stream.cpp
     ${CMAKE_SOURCE_DIR}/platform/wav.cpp
