@@ -13,7 +13,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#define SYS_PATH_MAX 512
+#define SYS_PATH_MAX      512
 #define SYS_WAIT_INFINITE 0xFFFFFFFFu
 
 // ---- clock -----------------------------------------------------------------

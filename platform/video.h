@@ -100,11 +100,18 @@ int platfrm_set_resolution(int width, int height);
 // the program with exit code 1.
 void vga_init(void);
 
+// vga_init's steps without the exit: 0 after printing the failure, so the
+// engine can release what it started before the program ends.
+int vga_start(void);
+
 // Presents one frame: pixels of the canvas size, or null for the engine canvas.
 void vga_flip(const uint8_t* pixels);
 
 // Frees what vga_init made. Safe when nothing was made.
 void vga_shutdown(void);
+
+// The canvas blocks, the GL objects, the window and GLFW.
+void vga_release_window(void);
 
 // Refreshes the palette uniform copy from the 6-bit palette (v / 63).
 void vga_palette_to_floats(void);

@@ -16,9 +16,9 @@ TEST(SysPath, WildcardsMatchWithoutCase)
         const char* name;
         int match;
     } cases[] = {
-        {"*.raw", "GRASS.RAW", 1}, {"*.cml", "STEEL.CML", 1}, {"*.raw", "GRASS.RAWX", 0},
+        {"*.raw", "GRASS.RAW", 1},   {"*.cml", "STEEL.CML", 1},    {"*.raw", "GRASS.RAWX", 0},
         {"kv_?.sav", "KV_1.SAV", 1}, {"kv_?.sav", "KV_12.SAV", 0}, {"*", "", 1},
-        {"a*b*c", "AXXBYYC", 1},      {"a*b*c", "AXXBYY", 0},      {"", "x", 0},
+        {"a*b*c", "AXXBYYC", 1},     {"a*b*c", "AXXBYY", 0},       {"", "x", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sys_name_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -44,13 +44,13 @@ TEST(SysPath, ResolvesBackslashesAndCase)
     EXPECT_FALSE(sys_file_exists((base + "\\assts\\pal\\none.pal").c_str()));
 
     std::vector<std::string> seen;
-    int n = sys_scan_folder(
-        (base + "\\assts\\pal").c_str(), "*.pal",
-        [](const char*, const char* name, int is_dir, void* user) -> int {
-            ((std::vector<std::string>*)user)->push_back(name);
-            return !is_dir;
-        },
-        &seen);
+    int n = sys_scan_folder((base + "\\assts\\pal").c_str(), "*.pal",
+                            [](const char*, const char* name, int is_dir, void* user) -> int
+                            {
+                                ((std::vector<std::string>*)user)->push_back(name);
+                                return !is_dir;
+                            },
+                            &seen);
     EXPECT_EQ(n, 1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], "DARURO.PAL");

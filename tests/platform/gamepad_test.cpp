@@ -1,0 +1,227 @@
+// Gamepads fed through the joystick seam: dead zones, records, edges, the
+// active pad and the mapping file.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <string>
+
+#include "platform/gamepad.h"
+
+namespace
+{
+
+struct FakePads
+{
+    int present[PAD_JIDS];
+    PadReading state[PAD_JIDS];
+    const char* names[PAD_JIDS];
+    int window;
+    std::string mappings;
+    int mapping_calls;
+} fake;
+
+int fake_window()
+{
+    return fake.window;
+}
+int fake_is_gamepad(int jid)
+{
+    return fake.present[jid];
+}
+int fake_read(int jid, PadReading* r)
+{
+    *r = fake.state[jid];
+    return 1;
+}
+const char* fake_name(int jid)
+{
+    return fake.names[jid];
+}
+int fake_mappings(const char* text)
+{
+    fake.mapping_calls++;
+    fake.mappings = text;
+    return 1;
+}
+void fake_install(void (*)(int, int)) {}
+
+const PadBackend FAKE = {fake_window, fake_is_gamepad, fake_read,
+                         fake_name,   fake_mappings,   fake_install};
+
+void plug(int jid, const char* name = nullptr)
+{
+    fake.present[jid] = 1;
+    memset(&fake.state[jid], 0, sizeof(PadReading));
+    fake.state[jid].axes[4] = -1.0f; // triggers at rest
+    fake.state[jid].axes[5] = -1.0f;
+    fake.names[jid] = name;
+}
+
+class GamepadTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        memset(fake.present, 0, sizeof(fake.present));
+        memset(fake.names, 0, sizeof(fake.names));
+        fake.window = 1;
+        fake.mapping_calls = 0;
+        pad_set_backend(&FAKE);
+    }
+    void TearDown() override
+    {
+        pad_shutdown();
+        pad_set_backend(nullptr);
+    }
+};
+
+TEST(GamepadDeadZone, Sticks)
+{
+    struct
+    {
+        float x, y;
+        int fx, fy, tol;
+    } cases[] = {
+        {0.1f, 0.1f, 0, 0, 0},         // inside the radial zone
+        {0.0f, 0.0f, 0, 0, 0},         //
+        {1.0f, 0.0f, 65536, 0, 0},     //
+        {0.575f, 0.0f, 32768, 0, 8},   // half way through the live range
+        {0.0f, -1.0f, 0, -65536, 0},   //
+        {1.0f, 1.0f, 46340, 46340, 2}, // beyond the circle: length capped
+        {0.16f, 0.0f, 771, 0, 2},      // just past the edge starts near 0
+    };
+    for (auto& c : cases)
+    {
+        Fixed x = 1, y = 1;
+        pad_stick_to_fixed(c.x, c.y, &x, &y);
+        EXPECT_NEAR(x, c.fx, c.tol) << c.x << "," << c.y;
+        EXPECT_NEAR(y, c.fy, c.tol) << c.x << "," << c.y;
+    }
+}
+
+TEST(GamepadDeadZone, Triggers)
+{
+    EXPECT_EQ(pad_trigger_to_fixed(-1.0f), 0);
+    EXPECT_EQ(pad_trigger_to_fixed(-0.91f), 0); // t = 0.045, inside
+    EXPECT_EQ(pad_trigger_to_fixed(1.0f), 65536);
+    EXPECT_NEAR(pad_trigger_to_fixed(0.05f), 32768, 8);
+    EXPECT_EQ(pad_trigger_to_fixed(1.5f), 65536);
+}
+
+TEST_F(GamepadTest, RecordsFollowJidsAndTheActivePadStays)
+{
+    plug(3, "Pad Three");
+    plug(7);
+    testing::internal::CaptureStdout();
+    pad_init();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[CONSOLE] Gamepad active [JID 3]: Pad Three\n"), std::string::npos);
+    EXPECT_NE(out.find("[CONSOLE] Gamepad active [JID 7]: Gamepad\n"), std::string::npos);
+    ASSERT_EQ(g_pad_count, 2);
+    EXPECT_EQ(g_pads[0].jid, 3);
+    EXPECT_EQ(g_pads[1].jid, 7);
+    EXPECT_STREQ(g_pads[1].name, "Gamepad");
+    EXPECT_EQ(g_pads[2].jid, -1);
+    EXPECT_EQ(g_pad_active, 0);
+
+    fake.state[7].buttons[PAD_A] = 1;
+    pad_poll();
+    EXPECT_EQ(g_pad_active, 1);
+    EXPECT_EQ(g_pads[1].pressed[PAD_A], 1);
+    EXPECT_EQ(g_pads[1].buttons, 1);
+    fake.state[7].buttons[PAD_A] = 0;
+    pad_poll();
+    EXPECT_EQ(g_pads[1].released[PAD_A], 1);
+    pad_poll();
+    EXPECT_EQ(g_pad_active, 1); // untouched pads leave it where it was
+
+    fake.state[3].axes[0] = 0.8f;
+    pad_poll();
+    EXPECT_EQ(g_pad_active, 0);
+    EXPECT_GT(g_pads[0].axes[0], 0);
+    EXPECT_EQ(g_pads[0].axes_copy[0], g_pads[0].axes[0]);
+
+    // Unplugging JID 3 moves JID 7 to record 0 and drops the active index.
+    fake.state[7].buttons[PAD_B] = 1;
+    pad_poll();
+    fake.present[3] = 0;
+    pad_poll();
+    ASSERT_EQ(g_pad_count, 1);
+    EXPECT_EQ(g_pads[0].jid, 7);
+    EXPECT_EQ(g_pads[0].pressed[PAD_B], 0); // the edge stayed with the JID
+    EXPECT_EQ(g_pads[0].down[PAD_B], 1);
+    EXPECT_EQ(g_pad_active, 0);
+    EXPECT_EQ(g_pads[1].jid, -1);
+}
+
+TEST_F(GamepadTest, HeldButtonIsPressedOnlyOnce)
+{
+    plug(0);
+    pad_init();
+    fake.state[0].buttons[PAD_DPAD_UP] = 1;
+    pad_poll();
+    EXPECT_EQ(g_pads[0].pressed[PAD_DPAD_UP], 1);
+    for (int i = 0; i < 3; i++)
+    {
+        pad_poll();
+        EXPECT_EQ(g_pads[0].pressed[PAD_DPAD_UP], 0);
+        EXPECT_EQ(g_pads[0].down[PAD_DPAD_UP], 1);
+        EXPECT_EQ(g_pads[0].buttons, 1u << PAD_DPAD_UP);
+    }
+}
+
+TEST_F(GamepadTest, FifthPadIsNotRead)
+{
+    for (int jid : {1, 2, 4, 5, 9})
+        plug(jid);
+    fake.state[9].buttons[PAD_START] = 1;
+    pad_init();
+    EXPECT_EQ(g_pad_count, 4);
+    EXPECT_EQ(g_pads[3].jid, 5);
+    EXPECT_EQ(g_pad_active, 0);
+}
+
+TEST_F(GamepadTest, NoWindowNoReading)
+{
+    plug(0);
+    fake.window = 0;
+    pad_init();
+    pad_poll();
+    EXPECT_EQ(g_pad_count, 0);
+    EXPECT_EQ(g_pads[0].jid, -1);
+    EXPECT_EQ(fake.mapping_calls, 0);
+}
+
+TEST_F(GamepadTest, JoystickEventsAreLogged)
+{
+    plug(2, "Arcade Stick");
+    testing::internal::CaptureStdout();
+    platfrm_joystick_callback(2, PAD_EVENT_CONNECTED);
+    platfrm_joystick_callback(5, PAD_EVENT_CONNECTED); // not a gamepad: silent
+    platfrm_joystick_callback(2, PAD_EVENT_DISCONNECTED);
+    platfrm_joystick_callback(40, PAD_EVENT_DISCONNECTED);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[CONSOLE] Gamepad connected [JID 2]: Arcade Stick\n\n"
+              "[CONSOLE] Gamepad disconnected [JID 2]\n\n");
+}
+
+TEST_F(GamepadTest, MappingFileIsLoadedOncePerRun)
+{
+    const char* text = "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n";
+    FILE* f = fopen("gamecontrollerdb.txt", "wb"); // the working directory is the build folder
+    ASSERT_NE(f, nullptr);
+    fputs(text, f);
+    fclose(f);
+    testing::internal::CaptureStdout();
+    pad_init();
+    pad_init();
+    std::string out = testing::internal::GetCapturedStdout();
+    remove("gamecontrollerdb.txt");
+    EXPECT_EQ(fake.mapping_calls, 1);
+    EXPECT_EQ(fake.mappings, text);
+    EXPECT_NE(out.find("[CONSOLE] Loaded gamepad mappings from gamecontrollerdb.txt\n"),
+              std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// The window under a real display: the presented picture is read back.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/Xutil.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/video.h"
+#include "render3d/span.h"
+#include "render3d/upscaler.h"
+
+namespace
+{
+
+// Palette entry v is the grey v/63 for v < 64.
+void grey_palette()
+{
+    for (int i = 0; i < 256; i++)
+    {
+        float v = (float)(i & 63) / 63.0f;
+        g_video.palette[i * 3 + 0] = v;
+        g_video.palette[i * 3 + 1] = v;
+        g_video.palette[i * 3 + 2] = v;
+    }
+}
+
+struct Frame
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb; // rows top to bottom
+    const uint8_t* at(int x, int y) const
+    {
+        return &rgb[((size_t)y * w + x) * 3];
+    }
+};
+
+// Reads the window's picture from the X server, as a screenshot would.
+Frame read_window()
+{
+    Frame f;
+    glfwGetFramebufferSize(g_video.window, &f.w, &f.h);
+    f.rgb.resize((size_t)f.w * f.h * 3);
+    Display* d = glfwGetX11Display();
+    XSync(d, False);
+    XImage* im = XGetImage(d, glfwGetX11Window(g_video.window), 0, 0, (unsigned)f.w, (unsigned)f.h,
+                           AllPlanes, ZPixmap);
+    if (!im)
+        return f;
+    for (int y = 0; y < f.h; y++)
+        for (int x = 0; x < f.w; x++)
+        {
+            unsigned long p = XGetPixel(im, x, y);
+            uint8_t* o = &f.rgb[((size_t)y * f.w + x) * 3];
+            o[0] = (uint8_t)((p & im->red_mask) >> __builtin_ctzl(im->red_mask));
+            o[1] = (uint8_t)((p & im->green_mask) >> __builtin_ctzl(im->green_mask));
+            o[2] = (uint8_t)((p & im->blue_mask) >> __builtin_ctzl(im->blue_mask));
+        }
+    XDestroyImage(im);
+    return f;
+}
+
+class WindowTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        ASSERT_EQ(platfrm_set_resolution(320, 240), 1);
+        ASSERT_EQ(vga_start(), 1);
+        grey_palette();
+    }
+    void TearDown() override
+    {
+        vga_shutdown();
+    }
+};
+
+TEST_F(WindowTest, GreyLevelsShowAsTheProgramGivesThem)
+{
+    ASSERT_NE(g_canvas, nullptr);
+    // Six bands of greys 0, 8, 16, 32, 48, 63 from left to right.
+    static const int levels[6] = {0, 8, 16, 32, 48, 63};
+    static const int expect[6] = {0, 41, 79, 156, 233, 255};
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++)
+            g_canvas[y * 320 + x] = (uint8_t)levels[x * 6 / 320];
+    // The top canvas row is white so the letterbox line above it shows.
+    memset(g_canvas, 63, 320);
+    vga_flip(nullptr);
+    Frame f = read_window();
+    ASSERT_EQ(f.w, 1280);
+    ASSERT_EQ(f.h, 960);
+    // 1280 x 960 gives a 1280 x 959 viewport at y 0: the window's top row
+    // stays black, the next one is the canvas's top row.
+    EXPECT_EQ(g_video.vp_w, 1280);
+    EXPECT_EQ(g_video.vp_h, 959);
+    EXPECT_EQ(g_video.vp_y, 0);
+    EXPECT_EQ(f.at(640, 0)[0], 0);
+    EXPECT_EQ(f.at(640, 1)[0], 255);
+    for (int b = 0; b < 6; b++)
+    {
+        int x = (int)((b + 0.5) * 1280 / 6);
+        const uint8_t* p = f.at(x, 480);
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(p[c], expect[b], 1) << "band " << b << " channel " << c;
+    }
+}
+
+TEST_F(WindowTest, CanvasSizeChangeLetterboxesAndLogs)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(platfrm_set_resolution(320, 200), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[CONSOLE] Resolution changed to 320x200 (16:10)\n"), std::string::npos);
+    EXPECT_EQ(g_vfsr_state.render_width, 320);
+    EXPECT_EQ(g_vfsr_state.display_height, 200);
+    memset(g_canvas, 63, 320 * 200);
+    vga_flip(nullptr);
+    Frame f = read_window();
+    // 16:10 in a 4:3 window: 1280 / 1.6f in double is just under 800, so
+    // 1280 x 799 at y 80 from the bottom: window rows 81..879.
+    EXPECT_EQ(g_video.vp_h, 799);
+    EXPECT_EQ(g_video.vp_y, 80);
+    EXPECT_EQ(f.at(640, 80)[1], 0);
+    EXPECT_EQ(f.at(640, 81)[1], 255);
+    EXPECT_EQ(f.at(640, 879)[1], 255);
+    EXPECT_EQ(f.at(640, 880)[1], 0);
+}
+
+TEST_F(WindowTest, FailedResizeKeepsTheOldCanvas)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stops on a huge request";
+#endif
+    uint8_t* before = g_canvas;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platfrm_set_resolution(0x7FFFFFFF, 2560), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("platfrm_set_resolution: Framebuffer realloc failed for 2147483647x2560"),
+              std::string::npos);
+    EXPECT_EQ(g_canvas, before);
+    EXPECT_EQ(g_canvas_width, 320);
+    EXPECT_EQ(g_canvas_height, 240);
+    vga_flip(nullptr); // still presents the old size
+}
+
+TEST_F(WindowTest, StartUpStateIsComplete)
+{
+    EXPECT_STREQ(g_video.title_applied, "Vornex - Win64 Port");
+    EXPECT_EQ(g_key_map[GLFW_KEY_ESCAPE], 1);
+    EXPECT_NE(g_rgba_buffer, nullptr);
+    EXPECT_NE(g_depth_buffer, nullptr);
+    EXPECT_EQ(g_dither_rows.bytes[1][5], 16);
+    EXPECT_EQ(g_dither_rows.words[3][2], (63u - 52u) * 1024u);
+    GLint linked = 0;
+    glGetProgramiv(g_video.pal_program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    glGetProgramiv(g_video.rgba_program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_GE(g_video.pal_loc[0], 0);
+}
+
+TEST_F(WindowTest, WindowCloseBecomesEscAndQuit)
+{
+    glfwSetWindowShouldClose(g_video.window, GLFW_TRUE);
+    vga_flip(nullptr);
+    EXPECT_EQ(g_quit_request, 1);
+    EXPECT_EQ(glfwWindowShouldClose(g_video.window), GLFW_FALSE);
+    io_update();
+    EXPECT_EQ(g_key_pressed[SC_ESC], 1);
+    io_update();
+    EXPECT_EQ(g_key_pressed[SC_ESC], 0);
+}
+
+} // namespace
