@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/gamepad.h"
 #include "platform/input.h"
+#include "platform/palette.h"
 #include "render3d/render3d.h"
 #include "shaders/present.h"
 
@@ -665,6 +666,13 @@ void vga_flip(const uint8_t* pixels)
         g_quit_request = 1;
         glfwSetWindowShouldClose(g_video.window, GLFW_FALSE);
     }
+}
+
+void vga_palette_to_floats(void)
+{
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++)
+            g_video.palette[i * 3 + c] = (float)g_palette.rgb[i][c] / 63.0f;
 }
 
 // ---- shutdown -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +16,7 @@
 #include "platform/video.h"
 #include "render3d/span.h"
 #include "render3d/upscaler.h"
+#include "tests/platform/window_support.h"
 
 namespace
 {
@@ -41,6 +43,16 @@ struct Frame
     }
 };
 
+// Tests share one X server and their windows overlap, so each window is
+// kept in its own off-screen pixmap: the picture read back is the window's
+// own, whatever lies above it on the screen.
+void redirect_window()
+{
+    Display* d = glfwGetX11Display();
+    XCompositeRedirectWindow(d, glfwGetX11Window(g_video.window), CompositeRedirectAutomatic);
+    XSync(d, False);
+}
+
 // Reads the window's picture from the X server, as a screenshot would.
 Frame read_window()
 {
@@ -49,8 +61,9 @@ Frame read_window()
     f.rgb.resize((size_t)f.w * f.h * 3);
     Display* d = glfwGetX11Display();
     XSync(d, False);
-    XImage* im = XGetImage(d, glfwGetX11Window(g_video.window), 0, 0, (unsigned)f.w, (unsigned)f.h,
-                           AllPlanes, ZPixmap);
+    Pixmap pm = XCompositeNameWindowPixmap(d, glfwGetX11Window(g_video.window));
+    XImage* im = XGetImage(d, pm, 0, 0, (unsigned)f.w, (unsigned)f.h, AllPlanes, ZPixmap);
+    XFreePixmap(d, pm);
     if (!im)
         return f;
     for (int y = 0; y < f.h; y++)
@@ -58,9 +71,11 @@ Frame read_window()
         {
             unsigned long p = XGetPixel(im, x, y);
             uint8_t* o = &f.rgb[((size_t)y * f.w + x) * 3];
-            o[0] = (uint8_t)((p & im->red_mask) >> __builtin_ctzl(im->red_mask));
-            o[1] = (uint8_t)((p & im->green_mask) >> __builtin_ctzl(im->green_mask));
-            o[2] = (uint8_t)((p & im->blue_mask) >> __builtin_ctzl(im->blue_mask));
+            // A pixmap image carries no colour masks: the screen is 24-bit
+            // TrueColor, red in the high byte.
+            o[0] = (uint8_t)(p >> 16);
+            o[1] = (uint8_t)(p >> 8);
+            o[2] = (uint8_t)p;
         }
     XDestroyImage(im);
     return f;
@@ -75,6 +90,8 @@ class WindowTest : public ::testing::Test
             GTEST_SKIP() << "no display";
         ASSERT_EQ(platfrm_set_resolution(320, 240), 1);
         ASSERT_EQ(vga_start(), 1);
+        pin_gl_driver_modules();
+        redirect_window();
         grey_palette();
     }
     void TearDown() override
