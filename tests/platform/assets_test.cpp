@@ -83,7 +83,9 @@ TEST_F(BuiltAssets, PaletteLoadsAndKeepsItsRoles)
         for (int back : {0, 71, 227})
             EXPECT_GT(lum(text), lum(back) + 80) << text << " on " << back;
     // Kit colours 244 and up count as white on the boards and badges.
-    EXPECT_GT(lum(244), 7 * lum(240) / 6);
+    for (int i = 244; i < 256; i++)
+        EXPECT_GT(lum(i), 6 * lum(255) / 10) << i;
+    EXPECT_LT(lum(240), lum(244) * 8 / 10);
 }
 
 TEST_F(BuiltAssets, TwelvePicturesLoadAtTheirSizes)

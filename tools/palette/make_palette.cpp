@@ -18,9 +18,10 @@
 //     192..223 skin and tan: 197, 207 and 217 the three skin tones
 //   224..232 dark slate, all mapped to 225 when darkened: 227 panels, dark
 //            hair, referee black
-//   233..255 greys to white, each 8 darker than the next step up: 233 rules,
-//            240 mid grey, 245 and 247 light text, 244 and above count as
-//            white on kits, 255 white
+//   233..255 greys to white, c - 8 being the darker tone of c: 233 rules,
+//            240 mid grey; 244 and above are near white (kits of those
+//            colours get gold badge edges and dark board text), 245 and 247
+//            light text, 255 white
 //
 // The presenter shows a 6-bit value v as sRGB(1.5 x linear(v / 63)), which
 // lifts everything noticeably. Colours below are chosen as they should look
@@ -113,8 +114,10 @@ const Anchor ANCHORS[] = {
     // greys
     {233, {60, 62, 68}},
     {240, {128, 130, 136}},
-    {247, {200, 202, 208}},
-    {254, {246, 246, 248}},
+    {243, {156, 158, 164}},
+    {244, {200, 202, 208}}, // from here on light enough to count as white
+    {247, {216, 218, 224}},
+    {254, {248, 248, 250}},
     {255, {255, 255, 255}},
 };
 const int ANCHOR_COUNT = sizeof(ANCHORS) / sizeof(ANCHORS[0]);
