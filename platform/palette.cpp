@@ -13,15 +13,6 @@ ColourTables g_colour_tables = {};
 
 const int g_blend_opacity[PAL_OPACITIES] = {64, 128, 192, 224};
 
-// The presenter keeps a float copy of the palette for its uniform. This is
-// the plain conversion; the presenter's own definition, when linked, wins.
-__attribute__((weak)) void vga_palette_to_floats(void)
-{
-    for (int i = 0; i < PAL_COLOURS; i++)
-        for (int c = 0; c < 3; c++)
-            g_video.palette[i * 3 + c] = (float)g_palette.rgb[i][c] / 63.0f;
-}
-
 // ---------------------------------------------------------------------------
 // Nearest colour
 
