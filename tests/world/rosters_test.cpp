@@ -16,7 +16,7 @@ static RosterRecord record(int number, int role, int age, int look1, int look2, 
     r.look1 = (uint8_t)look1;
     r.look2 = (uint8_t)look2;
     memset(r.skills, skill, SKILL_COUNT);
-    snprintf(r.name, sizeof(r.name), "%s", name);
+    memcpy(r.name, name, strnlen(name, sizeof(r.name) - 1));
     return r;
 }
 
@@ -32,7 +32,7 @@ static std::string roster_bytes(uint32_t header_clubs, uint32_t clubs, const cha
     for (uint32_t c = 0; c < clubs; c++)
         for (int i = 0; i < 20; i++)
         {
-            char name[20];
+            char name[32];
             snprintf(name, sizeof(name), "F.Club%uSlot%d", c, i);
             RosterRecord r =
                 record(i + 1, i == 0 ? 0 : 1 + i % 3, 20 + i, i % 3, 2 - i % 3, 1 + i % 7, name);
