@@ -36,6 +36,43 @@ TEST(QuickResult, PossessionFromTheRatingGap)
     }
 }
 
+// Past the limits of the chances only the possession limit and the draws
+// remain, so a wider gap plays out the same.
+TEST(QuickResult, ChancesAreHeldAtTheirLimits)
+{
+    struct Case
+    {
+        int home, away, home2, away2;
+    } cases[] = {
+        {94, 22, 120, 0}, // ph 0.68 cut to 0.52, pa -0.345 raised to 0.01
+        {22, 94, 0, 120}, // ph -0.3568 raised to 0.015, pa 0.5478 cut to 0.48
+        {75, 75, -1, -1}, // absent clubs count 75
+    };
+    for (const Case& k : cases)
+    {
+        Club h = rated(k.home), a = rated(k.away);
+        Club h2 = rated(k.home2), a2 = rated(k.away2);
+        for (uint32_t seed = 0; seed < 300; seed++)
+        {
+            QuickResult r1, r2;
+            quick_result(&h, &a, seed * 77u, &r1);
+            quick_result(k.home2 < 0 ? nullptr : &h2, k.away2 < 0 ? nullptr : &a2, seed * 77u, &r2);
+            ASSERT_EQ(memcmp(&r1, &r2, sizeof(r1)), 0) << k.home << " v " << k.away;
+        }
+    }
+    // Just inside the limit the result does change for some seed.
+    Club h = rated(60), a = rated(22), h2 = rated(58); // ph 0.4352 and 0.4208
+    int differ = 0;
+    for (uint32_t seed = 0; seed < 300; seed++)
+    {
+        QuickResult r1, r2;
+        quick_result(&h, &a, seed, &r1);
+        quick_result(&h2, &a, seed, &r2);
+        differ += r1.home_goals != r2.home_goals || r1.away_goals != r2.away_goals;
+    }
+    EXPECT_GT(differ, 0);
+}
+
 TEST(QuickResult, NoRecordDoesNothing)
 {
     EXPECT_EQ(quick_result(nullptr, nullptr, 1, nullptr), 0);
