@@ -16,6 +16,7 @@ int32_t g_save_slot;
 int32_t g_squad_cursor;
 int32_t g_assignment_cursor;
 
+WavSample g_music_slots[2];
 int32_t g_music_slot;
 int32_t g_music_play_counts[MUSIC_CATEGORIES];
 int32_t g_music_category = -1;

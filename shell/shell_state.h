@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/wav.h"
+
 // ---- player controls ---------------------------------------------------------
 
 // One human side's controls for one frame. x grows to the right of the screen
@@ -103,6 +105,9 @@ extern int32_t g_assignment_cursor; // 0..5 on the referee assignments board
 
 #define MUSIC_CATEGORIES 6
 
+// Two buffers used in turn: the track fading out on channel 7 keeps its
+// buffer until the next start frees it.
+extern WavSample g_music_slots[2];
 extern int32_t g_music_slot; // 0 or 1: the sample slot holding the current track
 extern int32_t g_music_play_counts[MUSIC_CATEGORIES];
 extern int32_t g_music_category;   // -1 none
