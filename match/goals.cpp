@@ -109,8 +109,11 @@ static void capture_goal_highlight(MatchRecord* m, int32_t n)
     if (m->goal_count == 0)
     {
         snprintf(title, sizeof(title), "GOAL HIGHLIGHT");
-        snprintf(caption, sizeof(caption), "%s %d - %d %s", home->name, home->goals, away->goals,
+        // Both names may not fit: the caption keeps what does.
+        char line[80];
+        snprintf(line, sizeof(line), "%s %d - %d %s", home->name, home->goals, away->goals,
                  away->name);
+        match_copy_text(caption, sizeof(caption), line);
     }
     else
     {
@@ -124,8 +127,8 @@ static void capture_goal_highlight(MatchRecord* m, int32_t n)
             snprintf(caption, sizeof(caption), "%d' %.13s (%s) [DEFLECTED]", g->minute, g->scorer,
                      code);
         else
-            snprintf(caption, sizeof(caption), "%d' %.14s (%s)  %d-%d", g->minute, g->scorer,
-                     code, home->goals, away->goals);
+            snprintf(caption, sizeof(caption), "%d' %.14s (%s)  %d-%d", g->minute, g->scorer, code,
+                     home->goals, away->goals);
     }
     capture_highlight(m, HIGHLIGHT_GOAL, n, n - 10, m->ball.x, m->ball.y, 0.0f, 0.0f, title,
                       caption);

@@ -14,6 +14,5 @@ void run_goal_celebration(MatchRecord* match, float dt);
 void end_match(MatchRecord* match, const char* text);
 
 // One step of the camera toward a target with a look-ahead; returns camera_y.
-float update_camera(MatchRecord* match, float target_x, float target_y, float lead_x,
-                    float lead_y, int32_t dead_zone, float stiffness_x, float stiffness_y,
-                    float dt);
+float update_camera(MatchRecord* match, float target_x, float target_y, float lead_x, float lead_y,
+                    int32_t dead_zone, float stiffness_x, float stiffness_y, float dt);

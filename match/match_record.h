@@ -432,9 +432,9 @@ struct TeamState
     uint8_t kit_second;
     uint8_t kit_third;
     uint8_t kit_keeper;
-    int32_t formation; // Formation
-    int32_t mentality; // Mentality
-    int32_t control;   // ControlMode
+    int32_t formation;  // Formation
+    int32_t mentality;  // Mentality
+    int32_t control;    // ControlMode
     int32_t attack_dir; // -1 toward the goal line y 92, +1 toward y 1072
     int32_t controlled;
     int32_t goals;

@@ -501,8 +501,8 @@ void setup_match(MatchRecord* match, const WorldDb* world, int32_t home_club, in
     uint8_t away_shirt = alternate ? away->kit[3] : away->kit[0];
     setup_match_team(&match->teams[0], home, home_club, home_formation, home_control, -1, 0,
                      away_shirt, 0, fitness);
-    setup_match_team(&match->teams[1], away, away_club, away_formation, away_control, 1,
-                     alternate, home->kit[0], 1, fitness);
+    setup_match_team(&match->teams[1], away, away_club, away_formation, away_control, 1, alternate,
+                     home->kit[0], 1, fitness);
 
     // The competition is the home club's league.
     const League* league = world_league(world, home->league);

@@ -501,8 +501,8 @@ static void step_team(MatchRecord* m, int32_t t, const PlayerInput* input, float
 }
 
 // Returns true when a period ended in this tick.
-static bool step_play(MatchRecord* m, const PlayerInput* home_input,
-                      const PlayerInput* away_input, float dt)
+static bool step_play(MatchRecord* m, const PlayerInput* home_input, const PlayerInput* away_input,
+                      float dt)
 {
     float g = match_clock_rate(m) * dt;
     int32_t pending_kind = m->incident.pending ? m->incident.kind : 0;

@@ -7,8 +7,8 @@
 // Advances the match by one frame of dt seconds (capped at 0.05). A null
 // input is a side without human control. Nothing for a null match, dt <= 0
 // or a Finished match.
-void kv_sim_update(MatchRecord* match, const PlayerInput* home_input,
-                   const PlayerInput* away_input, float dt);
+void kv_sim_update(MatchRecord* match, const PlayerInput* home_input, const PlayerInput* away_input,
+                   float dt);
 
 // Game minutes per real second for the match's length.
 float match_clock_rate(const MatchRecord* match);

@@ -18,8 +18,8 @@ void setup_penalty(MatchRecord* match, int32_t shootout, int32_t team)
     match->phase = shootout ? PHASE_SHOOTOUT : PHASE_PENALTY;
 }
 
-void run_penalty(MatchRecord* match, const PlayerInput* home_input,
-                 const PlayerInput* away_input, float dt)
+void run_penalty(MatchRecord* match, const PlayerInput* home_input, const PlayerInput* away_input,
+                 float dt)
 {
     // Empty until penalties land.
     (void)match;

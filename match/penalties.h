@@ -13,5 +13,5 @@ int32_t pick_penalty_taker(const TeamState* team, int32_t scoring);
 void setup_penalty(MatchRecord* match, int32_t shootout, int32_t team);
 
 // One tick of the phases Penalty and Shootout.
-void run_penalty(MatchRecord* match, const PlayerInput* home_input,
-                 const PlayerInput* away_input, float dt);
+void run_penalty(MatchRecord* match, const PlayerInput* home_input, const PlayerInput* away_input,
+                 float dt);

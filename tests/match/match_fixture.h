@@ -1,0 +1,55 @@
+// match_fixture.h -- a small world and helpers shared by the match tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include "match/match_record.h"
+#include "match/match_setup.h"
+#include "match/match_tick.h"
+#include "world/world_db.h"
+
+// The built-in two-club world in a root of its own.
+struct FallbackWorld
+{
+    WorldDb db{};
+    FallbackWorld()
+    {
+        if (world_db_alloc(&db))
+            world_build_fallback(&db);
+    }
+    ~FallbackWorld()
+    {
+        world_db_free(&db);
+    }
+};
+
+// A computer-versus-computer match between the two built-in clubs.
+inline void setup_cpu_match(MatchRecord* m, const WorldDb* db, int32_t minutes, int32_t extra_time)
+{
+    setup_match(m, db, 0, 1, db->clubs[0].formation, db->clubs[1].formation, CONTROL_CPU,
+                CONTROL_CPU, minutes, extra_time);
+}
+
+// Ticks until the phase changes or the budget of ticks runs out; the ticks run.
+inline int run_until_phase_changes(MatchRecord* m, float dt, int budget)
+{
+    int32_t start = m->phase;
+    int n = 0;
+    while (m->phase == start && n < budget)
+    {
+        kv_sim_update(m, nullptr, nullptr, dt);
+        n++;
+    }
+    return n;
+}
+
+inline bool player_floats_finite(const PlayerState* p)
+{
+    const float* f = &p->x;
+    int count = (int)((const char*)&p->anim - (const char*)&p->x) / (int)sizeof(float);
+    for (int i = 0; i < count; i++)
+        if (!isfinite(f[i]))
+            return false;
+    return true;
+}
