@@ -12,12 +12,12 @@ IDEOGRAPHS = (
 )
 
 # Common syllables: the fourteen plain initials with nine plain vowels and
-# no final, with six vowels and a final N or L, and some frequent others.
+# no final, with six vowels and a final N or NG, and some frequent others.
 _INITIALS = "ㄱㄴㄷㄹㅁㅂㅅㅇㅈㅊㅋㅌㅍㅎ"
 _CHO = "ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ"
 _JUNG = "ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ"
 _JONG = " ㄱㄲㄳㄴㄵㄶㄷㄹㄺㄻㄼㄽㄾㄿㅀㅁㅂㅄㅅㅆㅇㅈㅊㅋㅌㅍㅎ"
-_EXTRA = "강공영양경상성정장방동생명중용원"
+_EXTRA = "각국극막먹목박북학함감남삼밤김원"
 
 
 def syllable(cho, jung, jong=" "):
@@ -31,7 +31,7 @@ def hangul_selection():
             out.append(syllable(c, v))
     for c in _INITIALS:
         for v in "ㅏㅓㅗㅜㅡㅣ":
-            for f in "ㄴㄹ":
+            for f in "ㄴㅇ":
                 out.append(syllable(c, v, f))
     out += list(_EXTRA)
     assert len(set(out)) == 310, len(set(out))
