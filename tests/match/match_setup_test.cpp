@@ -310,11 +310,8 @@ TEST(MatchSetup, GeneratedWorld)
 {
     WorldDb db{};
     ASSERT_TRUE(world_db_alloc(&db));
-    if (!load_world(&db, KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB"))
-    {
-        world_db_free(&db);
-        GTEST_SKIP() << "no generated world in the build";
-    }
+    // The build makes the world beside the tests.
+    ASSERT_TRUE(load_world(&db, KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB"));
     ASSERT_GE(db.club_count, 2);
     int32_t home = db.club_count - 1, away = db.club_count / 2;
     setup_match(&g_match, &db, home, away, db.clubs[home].formation, 2, CONTROL_CPU,
@@ -322,11 +319,19 @@ TEST(MatchSetup, GeneratedWorld)
     const Club* hc = &db.clubs[home];
     EXPECT_STREQ(g_match.teams[0].name, hc->name);
     EXPECT_STREQ(g_match.teams[1].name, db.clubs[away].name);
+    EXPECT_EQ(g_match.length_minutes, 7);
     const League* league = world_league(&db, hc->league);
-    if (league)
+    ASSERT_NE(league, nullptr);
+    EXPECT_STREQ(g_match.competition_name, league->name);
+    EXPECT_EQ(g_match.competition_tier, league->tier);
+    const Nation* nation = world_nation(&db, league->nation);
+    ASSERT_NE(nation, nullptr);
+    EXPECT_EQ(g_match.teams[0].style, nation->region < 0 ? 0 : nation->region);
+    if (strcmp(nation->code, "WLD") != 0)
     {
-        EXPECT_STREQ(g_match.competition_name, league->name);
+        EXPECT_STREQ(g_match.nation_code, nation->code);
     }
+    EXPECT_EQ(g_match.teams[1].style, db.clubs[away].league % 6);
     for (int t = 0; t < 2; t++)
         for (int s = 0; s < 11; s++)
         {
@@ -336,5 +341,13 @@ TEST(MatchSetup, GeneratedWorld)
             EXPECT_GE(p.stamina, 0.45f);
         }
     EXPECT_EQ(g_match.teams[1].mentality, MENTALITY_BALANCED); // coached by the user
+
+    // A whole match between two generated clubs.
+    setup_match(&g_match, &db, 3, 4, db.clubs[3].formation, db.clubs[4].formation, CONTROL_CPU,
+                CONTROL_CPU, 1, 0);
+    for (int i = 0; i < 4000 && g_match.phase != PHASE_FINISHED; i++)
+        kv_sim_update(&g_match, nullptr, nullptr, 0.05f);
+    EXPECT_EQ(g_match.phase, PHASE_FINISHED);
+    EXPECT_EQ(g_match.clock, 90.0f);
     world_db_free(&db);
 }
