@@ -3,10 +3,6 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3native.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xcomposite.h>
 
 #include <stdlib.h>
 #include <string.h>
@@ -31,54 +27,6 @@ void grey_palette()
         g_video.palette[i * 3 + 1] = v;
         g_video.palette[i * 3 + 2] = v;
     }
-}
-
-struct Frame
-{
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb; // rows top to bottom
-    const uint8_t* at(int x, int y) const
-    {
-        return &rgb[((size_t)y * w + x) * 3];
-    }
-};
-
-// Tests share one X server and their windows overlap, so each window is
-// kept in its own off-screen pixmap: the picture read back is the window's
-// own, whatever lies above it on the screen.
-void redirect_window()
-{
-    Display* d = glfwGetX11Display();
-    XCompositeRedirectWindow(d, glfwGetX11Window(g_video.window), CompositeRedirectAutomatic);
-    XSync(d, False);
-}
-
-// Reads the window's picture from the X server, as a screenshot would.
-Frame read_window()
-{
-    Frame f;
-    glfwGetFramebufferSize(g_video.window, &f.w, &f.h);
-    f.rgb.resize((size_t)f.w * f.h * 3);
-    Display* d = glfwGetX11Display();
-    XSync(d, False);
-    Pixmap pm = XCompositeNameWindowPixmap(d, glfwGetX11Window(g_video.window));
-    XImage* im = XGetImage(d, pm, 0, 0, (unsigned)f.w, (unsigned)f.h, AllPlanes, ZPixmap);
-    XFreePixmap(d, pm);
-    if (!im)
-        return f;
-    for (int y = 0; y < f.h; y++)
-        for (int x = 0; x < f.w; x++)
-        {
-            unsigned long p = XGetPixel(im, x, y);
-            uint8_t* o = &f.rgb[((size_t)y * f.w + x) * 3];
-            // A pixmap image carries no colour masks: the screen is 24-bit
-            // TrueColor, red in the high byte.
-            o[0] = (uint8_t)(p >> 16);
-            o[1] = (uint8_t)(p >> 8);
-            o[2] = (uint8_t)p;
-        }
-    XDestroyImage(im);
-    return f;
 }
 
 class WindowTest : public ::testing::Test

@@ -1,0 +1,436 @@
+// engine.cpp -- engine start-up, the per-frame engine step and shutdown.
+#include "platform/engine.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/console.h"
+#include "platform/gamepad.h"
+#include "platform/input.h"
+#include "platform/mixer.h"
+#include "platform/palette.h"
+#include "platform/sound_stream.h"
+#include "platform/sys.h"
+#include "platform/video.h"
+#include "render3d/render3d.h"
+#include "simulation/collision.h"
+#include "simulation/entity.h"
+#include "simulation/particles.h"
+#include "simulation/physics.h"
+#include "simulation/physx_bridge.h"
+#include "simulation/scene.h"
+#include "simulation/tracks.h"
+
+int32_t g_sound_ready = 0;
+Fixed g_engine_time = 0;
+int32_t g_reserved_count = 0;
+int64_t g_engine_profile_us[8];
+
+#define ENGINE_VERSION "1.8.0"
+
+// ---- physics workers -------------------------------------------------------------
+
+int engine_start_physics_workers(void)
+{
+    int n = sys_cpu_count();
+    if (n < 1)
+        n = 1;
+    if (n > PHYS_MAX_WORKERS)
+        n = PHYS_MAX_WORKERS;
+    __atomic_store_n(&g_phys_run, 1, __ATOMIC_RELEASE);
+    g_phys_worker_count = 0;
+    for (int i = 0; i < n; i++)
+    {
+        if (!sys_event_create(&g_phys_start_events[i], 0, 0))
+            break;
+        if (!sys_event_create(&g_phys_done_events[i], 0, 0))
+        {
+            sys_event_destroy(&g_phys_start_events[i]);
+            break;
+        }
+        if (!sys_thread_start(&g_phys_threads[i], phys_worker, (void*)(intptr_t)i))
+        {
+            sys_event_destroy(&g_phys_start_events[i]);
+            sys_event_destroy(&g_phys_done_events[i]);
+            break;
+        }
+        g_phys_worker_count = i + 1;
+    }
+    return g_phys_worker_count;
+}
+
+void engine_stop_physics_workers(void)
+{
+    __atomic_store_n(&g_phys_run, 0, __ATOMIC_RELEASE);
+    for (int i = 0; i < g_phys_worker_count; i++)
+        sys_event_set(&g_phys_start_events[i]);
+    for (int i = 0; i < g_phys_worker_count; i++)
+    {
+        sys_thread_join(&g_phys_threads[i]);
+        memset(&g_phys_threads[i], 0, sizeof(g_phys_threads[i]));
+        sys_event_destroy(&g_phys_start_events[i]);
+        sys_event_destroy(&g_phys_done_events[i]);
+    }
+    g_phys_worker_count = 0;
+}
+
+// ---- start-up ------------------------------------------------------------------------
+
+// A failed start releases what it started, so the program can end in an
+// orderly way with no thread left running and no device left open.
+static void release_started(void)
+{
+    if (g_sound_ready)
+        sb_close();
+    g_sound_ready = 0;
+    engine_stop_physics_workers();
+    physx_shutdown();
+    g_physics_mode = 0;
+    pad_shutdown();
+    ray_shutdown();
+}
+
+static int start_sound(const SoundConfig* sound)
+{
+    uint16_t rate = sound ? sound->rate : 0;
+    if (!sb_open(rate))
+        return 0;
+    g_sound_ready = 1;
+    if (sound)
+        console_print("Sound Blaster found at 0x%X IRQ %d DMA %d", sound->port, sound->irq,
+                      sound->dma);
+    else // no setting given: the card's usual one
+        console_print("Sound Blaster found at 0x%X IRQ %d DMA %d", 0x220, 5, 1);
+    mix_start(rate);
+    console_print("Spatial mixer started at %d Hz", sound ? (int)sound->rate : 22050);
+    return 1;
+}
+
+int engine_init(const EngineConfig* config)
+{
+    const char* title = config->title ? config->title : "";
+    console_reset("%s", title);
+    if (title[0])
+        platfrm_set_title_base(title);
+
+    fx_init_tables();
+    console_print("Fixed-point tables initialized");
+
+    console_print("Initializing texture manager...\n");
+    tex_load_folder("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo);
+    tex_load_folder("assts\\textr\\sky\\*.raw", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky);
+    terrain_load_maps();
+    tex_load_folder("assts\\textr\\height\\*.raw", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height);
+    tex_load_folder("assts\\textr\\roug\\*.raw", "ASSTS\\TEXTR\\ROUG\\", &g_tex_roughness);
+    tex_load_folder("assts\\textr\\metal\\*.raw", "ASSTS\\TEXTR\\METAL\\", &g_tex_metalness);
+    tex_load_folder("assts\\textr\\spec\\*.raw", "ASSTS\\TEXTR\\SPEC\\", &g_tex_specular);
+    nrml_load_folder("assts\\textr\\nrml\\*.raw", "ASSTS\\TEXTR\\NRML\\");
+    console_print("Texture manager initialized.\n");
+
+    console_print("Initializing material manager...\n");
+    mat_load_particle_textures();
+    mat_seed_from_textures();
+    mat_load_cml_overrides();
+    console_print("Material manager initialized.\n");
+
+    console_print("Initializing I\\O manager...\n");
+    io_reset_keys();
+    io_set_mouse_mode(config->mouse_mode);
+    pad_init();
+    console_print("I\\O manager initialized.\n");
+
+    console_print("Initializing game systems...\n");
+    if (config->flags & ENGINE_RESET_ENTITIES)
+        memset(g_entities, 0, sizeof(g_entities));
+    if (g_phys_worker_count == 0)
+    {
+        int workers = engine_start_physics_workers();
+        g_physics_mode = physx_init(workers) ? 1 : 0;
+    }
+    memset(g_particles, 0, sizeof(g_particles));
+    memset(g_emitters, 0, sizeof(g_emitters));
+    console_print("Game systems initialized.\n");
+
+    memset(&g_world_scene, 0, sizeof(g_world_scene));
+
+    console_print("Initializing Sound Blaster...\n");
+    if (!start_sound(config->sound))
+    {
+        g_sound_ready = 0;
+        console_print("Error initializing Sound Blaster.\n");
+        if (!(config->flags & ENGINE_SOUND_OPTIONAL))
+        {
+            release_started();
+            return 0;
+        }
+        console_print("No Sound Blaster detected");
+    }
+    console_print("Sound Blaster initialized...\n");
+
+    g_reserved_count = config->reserved_count ? config->reserved_count : 3;
+
+    if (!vga_start())
+    {
+        // The video failures end the program; nothing started may outlive it.
+        release_started();
+        fflush(stdout);
+        exit(1);
+    }
+    io_set_mouse_mode(config->mouse_mode);
+    pad_init();
+
+    if (!palette_load_text(config->palette_path ? config->palette_path : ""))
+    {
+        vga_shutdown();
+        console_print("Error loading palette.\n");
+        release_started();
+        return 0;
+    }
+
+    memset(g_canvas, 0, (size_t)g_canvas_width * g_canvas_height);
+
+    frame_timer_init(config->frame_rate_cap);
+
+    if (config->flags & ENGINE_RESET_ANIMATION)
+    {
+        memset(g_track_players, 0, sizeof(g_track_players));
+        memset(g_anim_players, 0, sizeof(g_anim_players));
+    }
+
+    for (int i = 0; i < SKY_LAYERS; i++)
+    {
+        free(g_sky_layers[i].pixels);
+        g_sky_layers[i].pixels = nullptr;
+        g_sky_layers[i].ready = 0;
+        g_sky_layers[i].transform[0] = 0;
+        g_sky_layers[i].transform[1] = 0;
+        g_sky_layers[i].transform[2] = FX_ONE;
+        g_sky_layers[i].transform[3] = 0;
+        g_sky_layers[i].transform[4] = 0;
+    }
+
+    scene_reset();
+
+    if (g_ray_enabled)
+        ray_init();
+    return 1;
+}
+
+// ---- the engine step ---------------------------------------------------------------------
+
+static void input_step(void)
+{
+    io_update();
+    g_mouse.frame = g_mouse.latch | g_mouse.held;
+    g_mouse.latch = 0;
+    g_mouse.wheel = 0;
+    pad_poll();
+}
+
+// Nine hours of frames overflow the 16.16 sum; it wraps.
+static void advance_engine_time(Fixed dt)
+{
+    g_engine_time = (Fixed)((uint32_t)g_engine_time + (uint32_t)dt);
+}
+
+static void profiled_update(void)
+{
+    int64_t t0 = platfrm_time_us();
+    frame_timer_step(&g_frame_timer);
+    int64_t t1 = platfrm_time_us();
+    Fixed dt = g_frame_timer.dt;
+    advance_engine_time(dt);
+    int64_t t2 = platfrm_time_us();
+    fog_update_light_dir();
+    int64_t t3 = platfrm_time_us();
+    tracks_update(dt, &g_world_scene);
+    anim_models_update(dt, &g_world_scene);
+    int64_t t4 = platfrm_time_us();
+    if (g_world_scene.world_index >= 0)
+        entity_update(dt);
+    int64_t t5 = platfrm_time_us();
+    phys_step(dt, &g_world_scene);
+    int64_t t6 = platfrm_time_us();
+    particle_update(dt);
+    int64_t t7 = platfrm_time_us();
+    input_step();
+    int64_t t8 = platfrm_time_us();
+    int64_t stamps[9] = {t0, t1, t2, t3, t4, t5, t6, t7, t8};
+    for (int i = 0; i < 8; i++)
+        g_engine_profile_us[i] += stamps[i + 1] - stamps[i];
+}
+
+void engine_update(const Camera* listener)
+{
+    if (g_tick_profiling)
+    {
+        profiled_update();
+        return;
+    }
+    input_step();
+    frame_timer_step(&g_frame_timer);
+    Fixed dt = g_frame_timer.dt;
+    advance_engine_time(dt);
+    fog_update_light_dir();
+    tracks_update(dt, &g_world_scene);
+    anim_models_update(dt, &g_world_scene);
+    if (g_world_scene.world_index >= 0)
+        entity_update(dt);
+    phys_step(dt, &g_world_scene);
+    particle_update(dt);
+    if (g_sound_ready)
+    {
+        mix_set_listener(listener);
+        sb_pump();
+    }
+}
+
+// ---- shutdown ---------------------------------------------------------------------------------
+
+static int names_equal_nocase(const char* a, const char* b)
+{
+    for (;; a++, b++)
+    {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z')
+            x = (char)(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = (char)(y - 32);
+        if (x != y)
+            return 0;
+        if (!x)
+            return 1;
+    }
+}
+
+void engine_unload_world(void)
+{
+    if (g_px_ready)
+        physx_release_world_mesh();
+    g_uploaded_world.record = nullptr;
+    g_uploaded_world.triangle_count = 0;
+
+    world_collision_free();
+    memset(g_props, 0, sizeof(g_props));
+    memset(g_scene_lights, 0, sizeof(g_scene_lights));
+    memset(g_scene_triggers, 0, sizeof(g_scene_triggers));
+    memset(&g_prop_grid, 0, sizeof(g_prop_grid));
+
+    int objects = g_world_scene.object_count;
+    if (objects > SCENE_OBJECTS)
+        objects = SCENE_OBJECTS;
+    for (int i = 0; i < objects; i++)
+        if (g_world_scene.objects[i].in_use)
+            model_free(&g_world_scene.objects[i].model);
+
+    int kept = 0, released = 0;
+    for (int i = 0; i < g_world_material_set_count; i++)
+    {
+        WorldMaterialSet* set = &g_world_material_sets[i];
+        if (!set->world_scoped)
+        {
+            g_world_material_sets[kept++] = *set;
+            continue;
+        }
+        int slot = set->slot;
+        if (slot >= 0 && slot < MATERIAL_SLOTS && g_material_names[slot] &&
+            names_equal_nocase(g_material_names[slot], set->name))
+        {
+            mat_release_slot(slot);
+            released++;
+        }
+    }
+    g_world_material_set_count = kept;
+    if (released)
+        console_print("VMT: Released %d world-scoped material slot(s)", released);
+
+    int sounds = g_world_scene.sound_count;
+    if (sounds > SCENE_SOUNDS)
+        sounds = SCENE_SOUNDS;
+    if (g_sound_ready && sounds > 0)
+        mix_stop_all();
+    for (int i = 0; i < sounds; i++)
+    {
+        SceneSound* s = &g_world_scene.sounds[i];
+        if (s->owns_data)
+        {
+            free(s->data);
+            s->data = nullptr;
+            s->owns_data = 0;
+        }
+    }
+}
+
+void engine_print_banner(void)
+{
+    static const char RULE[] = "================================================================"
+                               "===============";
+    printf("%s\r\n", RULE);
+    printf("                    Engine have been shut down successfully                    \r\n");
+    printf("                          VORNEX is going bye bye!                           \r\n");
+    printf("                      Thank you for using VORNEX v%s                      \r\n",
+           ENGINE_VERSION);
+    printf("%s\r\n", RULE);
+    printf("                  KORVELL - the final whistle has gone. See you!               \r\n");
+    fflush(stdout);
+}
+
+void engine_shutdown(void)
+{
+    for (int i = 0; i < ENTITY_SLOTS; i++)
+    {
+        EntitySlot* e = &g_entities[i];
+        if (!(e->flags & ENTITY_ACTIVE))
+            continue;
+        if (e->channel >= 0 && (e->flags & ENTITY_SOUND))
+            mix_stop(e->channel);
+        if ((e->flags & ENTITY_EMITTER) && e->emitter >= 0 && e->emitter < EMITTERS)
+            memset(&g_emitters[e->emitter], 0, sizeof(g_emitters[e->emitter]));
+        if (e->flags & ENTITY_RAGDOLL)
+        {
+            physx_remove_entity(i);
+            if (e->skinned)
+            {
+                if (e->skinned->registered)
+                    raymesh_free_slot(e->skinned->ray_slot);
+                free(e->skinned->bones);
+                free(e->skinned->vertices);
+                free(e->skinned->normals);
+                free(e->skinned);
+                e->skinned = nullptr;
+            }
+        }
+        e->model = nullptr;
+        e->flags &= (uint16_t)~ENTITY_MODEL;
+    }
+    memset(g_entities, 0, sizeof(g_entities));
+    physx_shutdown();
+    g_physics_mode = 0;
+
+    engine_stop_physics_workers();
+
+    if (g_sound_ready)
+        sb_close();
+
+    pad_shutdown();
+    ray_shutdown();
+
+    vfsr_destroy_context();
+    vfsr_release_resources();
+    dynamic_mesh_slots_free();
+
+    vga_release_window();
+
+    for (int i = 0; i < MATERIAL_SLOTS; i++)
+    {
+        free(g_material_names[i]);
+        g_material_names[i] = nullptr;
+    }
+    tex_free_all();
+    engine_unload_world();
+    models_free_all();
+
+    engine_print_banner();
+}
