@@ -1,7 +1,8 @@
 # One static library per subsystem folder. Sources are picked up by glob so a
 # new file needs no edit here. The subsystems call each other in a cycle (the
 # engine starts the 3D layer, the match calls the sound bank), which CMake
-# resolves for static libraries by repeating them on the link line.
+# resolves for static libraries by repeating them on the link line. Every
+# subsystem reads the shell's shared globals, so each links the shell too.
 foreach(sub ${KORVELL_SUBSYSTEMS})
   file(GLOB_RECURSE sub_sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_SOURCE_DIR}/${sub}/*.c)
@@ -13,11 +14,11 @@ foreach(sub ${KORVELL_SUBSYSTEMS})
   target_include_directories(${sub} PUBLIC ${CMAKE_SOURCE_DIR})
 endforeach()
 
-target_link_libraries(platform PUBLIC render3d simulation
+target_link_libraries(platform PUBLIC render3d simulation shell
   glfw GLEW::GLEW OpenGL::GL OpenAL::OpenAL Threads::Threads ${CMAKE_DL_LIBS})
-target_link_libraries(world PUBLIC platform)
-target_link_libraries(match PUBLIC world platform presentation)
-target_link_libraries(presentation PUBLIC match world platform)
+target_link_libraries(world PUBLIC platform shell)
+target_link_libraries(match PUBLIC world platform presentation shell)
+target_link_libraries(presentation PUBLIC match world platform shell)
 target_link_libraries(shell PUBLIC presentation match world platform render3d simulation)
 target_link_libraries(render3d PUBLIC platform)
 target_link_libraries(simulation PUBLIC render3d platform)
