@@ -382,3 +382,73 @@ TEST(MatchTick, StaminaDrainByWeatherAndCrowd)
     EXPECT_NEAR(drained[1], drained[0] * 1.38f, 1e-5f);
     EXPECT_NEAR(drained[2], drained[0] * 0.9f, 1e-5f);
 }
+
+TEST(RefereeModeTick, ClockRunsOnAndTheBoardFollowsIt)
+{
+    FallbackWorld w;
+    setup_referee_match(&g_match, &w.db, 0, 1, 0, 1, 0.9f, 5);
+    MatchRecord& m = g_match;
+    start_kick_off(&m);
+    m.phase = PHASE_PLAY; // as the user's whistle would
+    m.clock = 44.0f;
+    m.comms_timer = 5.0f;
+    m.last_incident_since = 0.0f;
+    int stage_one_at = -1, stage_two_at = -1;
+    for (int i = 0; i < 2000; i++)
+    {
+        kv_sim_update(&m, nullptr, nullptr, 0.05f);
+        if (m.board_stage == 1 && stage_one_at < 0)
+        {
+            stage_one_at = i;
+            EXPECT_EQ(m.comms_timer, 0.0f);
+            EXPECT_GE(m.clock, 45.0f);
+        }
+        if (m.board_stage == 2 && stage_two_at < 0)
+        {
+            stage_two_at = i;
+            EXPECT_GE(m.clock, 46.0f);
+        }
+    }
+    // Only the user ends a period.
+    EXPECT_EQ(m.phase, PHASE_PLAY);
+    EXPECT_EQ(m.period, 1);
+    EXPECT_GT(m.clock, 70.0f);
+    EXPECT_GT(stage_one_at, 0);
+    EXPECT_GT(stage_two_at, stage_one_at);
+    // The seconds since the last incident count up to 90 and no further.
+    EXPECT_GE(m.last_incident_since, 90.0f);
+    EXPECT_LT(m.last_incident_since, 90.06f);
+}
+
+TEST(RefereeModeTick, LineCallWaitStopsTheClock)
+{
+    FallbackWorld w;
+    setup_referee_match(&g_match, &w.db, 0, 1, 0, 1, 0.9f, 5);
+    MatchRecord& m = g_match;
+    start_kick_off(&m);
+    m.phase = PHASE_PLAY;
+    m.clock = 30.0f;
+    m.incident.pending = 1;
+    m.incident.kind = 8; // a throw-in waiting for the whistle
+    float heat = m.officials.heat;
+    for (int i = 0; i < 100; i++) // 5 s
+        kv_sim_update(&m, nullptr, nullptr, 0.05f);
+    EXPECT_EQ(m.clock, 30.0f);
+    EXPECT_NEAR(m.line_call_wait, 5.0f, 0.01f);
+    // The crowd grows hostile after 3.5 s: 3.5 a second.
+    EXPECT_NEAR(m.officials.heat, heat + 3.5f * 1.5f, 0.2f);
+    const PlayerState& p = m.teams[0].players[3];
+    float dx = m.officials.ref_x - p.x, dy = m.officials.ref_y - p.y;
+    float d = sqrtf(dx * dx + dy * dy);
+    EXPECT_NEAR(p.facing_x, dx / d, 1e-4f);
+    EXPECT_NEAR(p.facing_y, dy / d, 1e-4f);
+
+    // The decision freeze: nothing moves, the referee gets his breath back.
+    m.phase = PHASE_DECISION_FREEZE;
+    m.officials.ref_energy = 0.5f;
+    float x = p.x;
+    kv_sim_update(&m, nullptr, nullptr, 0.05f);
+    EXPECT_FLOAT_EQ(m.officials.ref_energy, 0.5f + 0.025f * 0.05f);
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(m.clock, 30.0f);
+}
