@@ -64,13 +64,31 @@ void staging_transfer(const uint8_t* src, uint8_t* dst, int W, int H)
         w = W;
         h = H;
     }
+    // Source column of every destination column, worked out once; rows that
+    // repeat a source row are copied from the row above.
+    uint16_t* cols = (uint16_t*)malloc((size_t)w * sizeof(uint16_t));
+    int64_t prev = -1;
+    for (int64_t j = 0; cols && j < w; j++)
+        cols[j] = (uint16_t)(STAGING_W * j / w);
     for (int64_t i = 0; i < h; i++)
     {
-        const uint8_t* srow = src + (STAGING_H * i / h) * STAGING_W;
+        int64_t sy = STAGING_H * i / h;
         uint8_t* drow = dst + (oy + i) * W + ox;
-        for (int64_t j = 0; j < w; j++)
-            drow[j] = srow[STAGING_W * j / w];
+        if (sy == prev)
+        {
+            memcpy(drow, drow - W, (size_t)w);
+            continue;
+        }
+        prev = sy;
+        const uint8_t* srow = src + sy * STAGING_W;
+        if (cols)
+            for (int64_t j = 0; j < w; j++)
+                drow[j] = srow[cols[j]];
+        else
+            for (int64_t j = 0; j < w; j++)
+                drow[j] = srow[STAGING_W * j / w];
     }
+    free(cols);
 }
 
 void vga_end_staging(uint8_t* dst)
