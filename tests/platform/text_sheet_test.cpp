@@ -1,11 +1,12 @@
-// A sheet of every font and text style, drawn through the staging canvas
-// and presented in a real window; the picture read back from the X server,
-// taken at the centre of every canvas pixel, must match the stored reference.
+// Pictures presented in a real window: a sheet of every font and text style
+// drawn through the staging canvas, the boot progress screen and the console
+// overlay. The picture read back from the X server, taken at the centre of
+// every canvas pixel, must match the stored reference.
 //
 // After a deliberate change to the glyphs, regenerate the reference with
-//   KORVELL_REGEN_TEXT_SHEET=1 ./tests/test_platform --gtest_filter='TextSheet*'
-// (the run that rewrites it fails, so that it never passes unnoticed), look
-// at tests/platform/data/text_sheet.ppm and commit it.
+//   KORVELL_REGEN_TEXT_SHEET=1 ./tests/test_platform --gtest_filter='PresentedPicture*'
+// (the run that rewrites them fails, so that it never passes unnoticed), look
+// at the pictures in tests/platform/data and commit them.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -21,15 +22,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/console_overlay.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
 #include "platform/staging.h"
 #include "platform/video.h"
+#include "shell/shell_state.h"
 #include "tests/platform/window_support.h"
 
 namespace
 {
-const char* REFERENCE = KORVELL_SOURCE_DIR "/tests/platform/data/text_sheet.ppm";
+const char* REFERENCE_DIR = KORVELL_SOURCE_DIR "/tests/platform/data";
 
 void grey_palette()
 {
@@ -188,62 +192,108 @@ void draw_sheet(uint8_t* c)
     draw_club_badge(c, 280, 200, 5, 20, 40, 60);
 }
 
-TEST(TextSheet, PresentedPictureMatchesTheReference)
+// A real window at 320 x 240 (presented 1280 x 960) with a grey palette.
+class PresentedPicture : public ::testing::Test
 {
-    if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "no display";
-    ASSERT_EQ(platfrm_set_resolution(320, 240), 1);
-    ASSERT_EQ(vga_start(), 1);
-    pin_gl_driver_modules();
-    Display* d = glfwGetX11Display();
-    XCompositeRedirectWindow(d, glfwGetX11Window(g_video.window), CompositeRedirectAutomatic);
-    XSync(d, False);
-    grey_palette();
+  protected:
+    void SetUp() override
+    {
+        if (!getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        ASSERT_EQ(platfrm_set_resolution(320, 240), 1);
+        ASSERT_EQ(vga_start(), 1);
+        pin_gl_driver_modules();
+        Display* d = glfwGetX11Display();
+        XCompositeRedirectWindow(d, glfwGetX11Window(g_video.window), CompositeRedirectAutomatic);
+        XSync(d, False);
+        grey_palette();
+    }
+    void TearDown() override
+    {
+        vga_shutdown();
+    }
 
+    // Reads the window back and compares it with data/<name>.ppm.
+    void expect_reference(const char* name)
+    {
+        Rgb shot = read_window();
+        ASSERT_EQ(shot.w, 1280);
+        ASSERT_EQ(shot.h, 960);
+        // 1280 x 960 shows the canvas in a 1280 x 959 viewport at the bottom:
+        // the top window row stays black, canvas row r is centred on window
+        // row 1 + (r + 0.5) x 959 / 240, column c on 4c + 2.
+        for (int x = 0; x < 1280; x++)
+            ASSERT_EQ(shot.px[x * 3], 0) << "letterbox row at " << x;
+        Rgb seen;
+        seen.w = 320;
+        seen.h = 240;
+        seen.px.resize(320 * 240 * 3);
+        for (int r = 0; r < 240; r++)
+            for (int col = 0; col < 320; col++)
+            {
+                int wy = 1 + (int)((r + 0.5) * 959.0 / 240.0);
+                memcpy(&seen.px[(r * 320 + col) * 3],
+                       &shot.px[((size_t)wy * 1280 + 4 * col + 2) * 3], 3);
+            }
+        std::string ref_path = std::string(REFERENCE_DIR) + "/" + name + ".ppm";
+        if (getenv("KORVELL_REGEN_TEXT_SHEET"))
+        {
+            ASSERT_TRUE(write_ppm(ref_path.c_str(), seen));
+            FAIL() << "reference rewritten: " << ref_path << " (look at it, then commit it)";
+        }
+        Rgb ref;
+        ASSERT_TRUE(read_ppm(ref_path.c_str(), &ref)) << "missing reference " << ref_path;
+        ASSERT_EQ(ref.w, seen.w);
+        ASSERT_EQ(ref.h, seen.h);
+        size_t differ = 0;
+        for (size_t i = 0; i < ref.px.size(); i++)
+            differ += abs((int)ref.px[i] - (int)seen.px[i]) > 1;
+        if (differ)
+        {
+            std::string out = std::string(KORVELL_BINARY_DIR) + "/" + name + "_actual.ppm";
+            write_ppm(out.c_str(), seen);
+            ADD_FAILURE() << differ << " channel values differ from " << ref_path
+                          << "; the picture presented is in " << out;
+        }
+    }
+};
+
+TEST_F(PresentedPicture, TextSheetOfEveryFontAndStyle)
+{
     uint8_t* c = vga_begin_staging();
     ASSERT_NE(c, nullptr);
     draw_sheet(c);
     vga_end_staging(g_canvas);
     vga_flip(nullptr);
-    Rgb shot = read_window();
-    vga_shutdown();
-    ASSERT_EQ(shot.w, 1280);
-    ASSERT_EQ(shot.h, 960);
-    // 1280 x 960 shows the canvas in a 1280 x 959 viewport at the bottom:
-    // the top window row stays black, canvas row r is centred on window row
-    // 1 + (r + 0.5) x 959 / 240, column c on 4c + 2.
-    for (int x = 0; x < 1280; x++)
-        ASSERT_EQ(shot.px[x * 3], 0) << "letterbox row at " << x;
-    Rgb seen;
-    seen.w = 320;
-    seen.h = 240;
-    seen.px.resize(320 * 240 * 3);
-    for (int r = 0; r < 240; r++)
-        for (int col = 0; col < 320; col++)
-        {
-            int wy = 1 + (int)((r + 0.5) * 959.0 / 240.0);
-            memcpy(&seen.px[(r * 320 + col) * 3], &shot.px[((size_t)wy * 1280 + 4 * col + 2) * 3],
-                   3);
-        }
+    expect_reference("text_sheet");
+}
 
-    if (getenv("KORVELL_REGEN_TEXT_SHEET"))
-    {
-        ASSERT_TRUE(write_ppm(REFERENCE, seen));
-        FAIL() << "reference rewritten: " << REFERENCE << " (look at it, then commit it)";
-    }
-    Rgb ref;
-    ASSERT_TRUE(read_ppm(REFERENCE, &ref)) << "missing reference " << REFERENCE;
-    ASSERT_EQ(ref.w, seen.w);
-    ASSERT_EQ(ref.h, seen.h);
-    size_t differ = 0;
-    for (size_t i = 0; i < ref.px.size(); i++)
-        differ += abs((int)ref.px[i] - (int)seen.px[i]) > 1;
-    if (differ)
-    {
-        std::string out = std::string(KORVELL_BINARY_DIR) + "/text_sheet_actual.ppm";
-        write_ppm(out.c_str(), seen);
-        ADD_FAILURE() << differ << " channel values differ from the reference; the picture "
-                      << "presented is in " << out;
-    }
+TEST_F(PresentedPicture, BootProgressScreen)
+{
+    char saved[BOOT_TITLE_CHARS];
+    memcpy(saved, g_boot_title, sizeof saved);
+    strcpy(g_boot_title, "KORVELL");
+    g_boot_spinner = 1;
+    // The hook draws and presents by itself.
+    boot_progress_callback(62, "Loading world database...", "ASSTS/KVDB/WORLD.KDB: 6 REGIONS");
+    memcpy(g_boot_title, saved, sizeof saved);
+    expect_reference("boot_screen");
+}
+
+TEST_F(PresentedPicture, ConsoleOverlayOverAFrame)
+{
+    console_reset("VORNEX CONSOLE");
+    for (int i = 1; i <= 5; i++)
+        console_print("LINE %d: palette, sound \xC3\xA9t\xC3\xA9 OK", i);
+    uint8_t* c = vga_begin_staging();
+    ASSERT_NE(c, nullptr);
+    fill_rect(c, 0, 0, 319, 239, 20);
+    draw_text(c, 100, 200, "UNDER THE CONSOLE", 2, 63);
+    vga_end_staging(g_canvas);
+    g_console_visible = 1;
+    console_draw_overlay(g_canvas);
+    g_console_visible = 0;
+    vga_flip(nullptr);
+    expect_reference("console_overlay");
 }
 } // namespace
