@@ -162,6 +162,14 @@ TEST(GlyphSet, EveryGlyphHasInk)
         for (int r = 0; r < 8; r++)
             n += g_glyph8x8[i][r] != 0;
         EXPECT_GT(n, 0) << std::hex << "U+" << cp;
+        // Below U+3000 the 5 x 5 drawing is the one styles 0 and 1 show.
+        int n5 = 0;
+        for (int r = 0; r < 5; r++)
+            n5 += g_glyph5x5[i][r] != 0;
+        if (cp < 0x3000)
+        {
+            EXPECT_GT(n5, 0) << std::hex << "U+" << cp;
+        }
     }
 }
 
@@ -259,6 +267,14 @@ TEST(FontDrawChar, UsesTheEngineCanvasAndUnsignedPositions)
     font_draw_glyph(ref.data(), 12, 6, 1, 1, 'K', FONT_4X4, 3);
     font_draw_glyph(ref.data(), 12, 6, 5, 1, 'K', FONT_5X5, 4);
     font_draw_glyph(ref.data(), 12, 6, 10, 1, 'K', FONT_8X10, 5);
+    EXPECT_EQ(c, ref);
+    // Codes outside the ASCII faces draw '?' rather than reading past them.
+    std::fill(c.begin(), c.end(), 0);
+    std::fill(ref.begin(), ref.end(), 0);
+    font_draw_char5(c.data(), 0, 0, 200, 6);
+    font_draw_char5(c.data(), 6, 0, -1, 6);
+    font_draw_glyph(ref.data(), 12, 6, 0, 0, '?', FONT_5X5, 6);
+    font_draw_glyph(ref.data(), 12, 6, 6, 0, '?', FONT_5X5, 6);
     EXPECT_EQ(c, ref);
     g_canvas_width = saved_w;
     g_canvas_height = saved_h;
