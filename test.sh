@@ -9,13 +9,23 @@ jobs="$(nproc)"
 tools/setup.sh build
 tools/setup.sh build-asan -DKORVELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
+# The sound-stream tests play through OpenAL's wave-file backend in real
+# time; a starved feeder would be a real gap, so they run alone before the
+# rest of the suite rather than beside a machine full of other tests.
+REALTIME='^SoundStream\.'
+
+ctest_x() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest "$@"
+  else
+    ctest "$@"
+  fi
+}
+
 run_suite() {
   local dir="$1"
-  if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" -j "$jobs" --output-on-failure
-  else
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
-  fi
+  ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME"
+  ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME"
 }
 
 echo "== Test suite =="
