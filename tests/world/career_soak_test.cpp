@@ -15,8 +15,12 @@ static int soak_world(WorldDb* db)
     if (!world_db_alloc(db))
         return 0;
     const char* path = KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB";
-    if (sys_file_exists(path) && load_world(db, path))
-        return 1;
+    if (sys_file_exists(path))
+    {
+        testing::Test::RecordProperty("world", "generated");
+        return load_world(db, path);
+    }
+    testing::Test::RecordProperty("world", "fixture");
     static const int regions[] = {0, 0, 1, 2, 3, 4, 5, 6};
     static const FixtureLeague leagues[] = {
         {0, 1, 20}, {0, 2, 20}, {0, 3, 18}, {1, 1, 18}, {1, 2, 12}, {2, 1, 16}, {2, 2, 16},
