@@ -421,3 +421,57 @@ TEST_F(CareerFallbackWorld, AutoRotation)
     EXPECT_EQ(c.players[tired].number, tired + 1);
     EXPECT_EQ(c.players[0].role, 0);
 }
+
+// One starter (slot 6) and two bench candidates (slots 12 and 13); every
+// other bench player is injured. Which one, if any, takes slot 6?
+TEST_F(CareerFallbackWorld, RotationChoices)
+{
+    struct
+    {
+        int cond, injured, banned;    // the starter
+        int c12, role12, c13, role13; // candidates (-1: injured)
+        int expect;                   // slot that ends in 6's place, 0 for none
+    } cases[] = {
+        {72, 0, 0, 100, 2, 100, 2, 0}, // fit enough: stays
+        {71, 0, 0, 79, 2, -1, 2, 0},   // tired, candidate only +8
+        {71, 0, 0, 80, 2, -1, 2, 12},  // tired, candidate +9
+        {90, 1, 0, 10, 2, -1, 2, 12},  // injured: any available candidate
+        {90, 0, 1, 10, 1, -1, 2, 12},  // banned
+        {90, 1, 0, 60, 2, 100, 1, 12}, // same role 80 + 60 beats 30 + 100
+        {90, 1, 0, 60, 1, 61, 1, 13},  // the higher score
+        {90, 1, 0, 60, 1, 60, 1, 12},  // equal scores: the lower slot
+        {90, 1, 0, 90, 0, -1, 2, 0},   // a keeper never plays outfield
+    };
+    start_manager_career(&g_career, &g_world_db, 0, 3, 5, "ANNA");
+    Club& club = g_world_db.clubs[0];
+    SquadPlayer base[20];
+    memcpy(base, club.players, sizeof(base));
+    for (auto& c : cases)
+    {
+        memcpy(club.players, base, sizeof(base));
+        for (int s = 0; s < 20; s++)
+        {
+            club.players[s].condition = 100;
+            club.players[s].injury = s >= 11 ? 3 : 0;
+            club.players[s].ban = 0;
+            snprintf(club.players[s].name, sizeof(club.players[s].name), "P%d", s);
+        }
+        club.players[6].role = 2;
+        club.players[6].condition = (uint8_t)c.cond;
+        club.players[6].injury = (uint8_t)c.injured;
+        club.players[6].ban = (uint8_t)c.banned;
+        const int slots[2] = {12, 13}, conds[2] = {c.c12, c.c13}, roles[2] = {c.role12, c.role13};
+        for (int k = 0; k < 2; k++)
+            if (conds[k] >= 0)
+            {
+                club.players[slots[k]].injury = 0;
+                club.players[slots[k]].condition = (uint8_t)conds[k];
+                club.players[slots[k]].role = (uint8_t)roles[k];
+            }
+        auto_rotate_squad(&g_career);
+        char expect[8];
+        snprintf(expect, sizeof(expect), "P%d", c.expect ? c.expect : 6);
+        EXPECT_STREQ(club.players[6].name, expect) << c.cond << " " << c.c12 << " " << c.c13;
+        EXPECT_EQ(club.players[6].number, 7);
+    }
+}
