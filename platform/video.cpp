@@ -356,7 +356,7 @@ uint32_t vga_compile_shader(uint32_t type, const char* source)
     return s;
 }
 
-static GLuint link_program(GLuint vs, const char* fragment_source)
+uint32_t vga_link_program(uint32_t vs, const char* fragment_source)
 {
     GLuint fs = vga_compile_shader(GL_FRAGMENT_SHADER, fragment_source);
     GLuint p = glCreateProgram();
@@ -418,8 +418,8 @@ enum
 static void programs_create(void)
 {
     GLuint vs = vga_compile_shader(GL_VERTEX_SHADER, PRESENT_VERTEX_SRC);
-    g_video.pal_program = link_program(vs, PRESENT_PALETTE_SRC);
-    g_video.rgba_program = link_program(vs, PRESENT_RGBA_SRC);
+    g_video.pal_program = vga_link_program(vs, PRESENT_PALETTE_SRC);
+    g_video.rgba_program = vga_link_program(vs, PRESENT_RGBA_SRC);
     glDeleteShader(vs);
     for (int i = 0; i < 9; i++)
         g_video.pal_loc[i] = glGetUniformLocation(g_video.pal_program, PAL_UNIFORMS[i]);
@@ -635,12 +635,9 @@ void vga_flip(const uint8_t* pixels)
                 if (!k)
                     continue;
                 // The 6-bit palette, widened with integer division.
-                out[i * 4 + 0] =
-                    (uint8_t)((int)(g_video.palette[k * 3 + 0] * 63.0f + 0.5f) * 255 / 63);
-                out[i * 4 + 1] =
-                    (uint8_t)((int)(g_video.palette[k * 3 + 1] * 63.0f + 0.5f) * 255 / 63);
-                out[i * 4 + 2] =
-                    (uint8_t)((int)(g_video.palette[k * 3 + 2] * 63.0f + 0.5f) * 255 / 63);
+                out[i * 4 + 0] = (uint8_t)(g_palette.rgb[k][0] * 255 / 63);
+                out[i * 4 + 1] = (uint8_t)(g_palette.rgb[k][1] * 255 / 63);
+                out[i * 4 + 2] = (uint8_t)(g_palette.rgb[k][2] * 255 / 63);
                 out[i * 4 + 3] = 255;
             }
         }

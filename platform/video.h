@@ -127,6 +127,10 @@ int platfrm_pick_window_scale(void);
 void platfrm_set_window_icon(void);
 void platfrm_parse_resolution(void);
 uint32_t vga_compile_shader(uint32_t type, const char* source);
+// Links the vertex shader with a fragment program compiled from source; a
+// failed link is printed like a compile error. The program is returned
+// either way.
+uint32_t vga_link_program(uint32_t vertex_shader, const char* fragment_source);
 
 // The aspect name logged with a size change: "4:3", "16:9", "16:10", "21:9"
 // or "Custom".

@@ -6,9 +6,11 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/palette.h"
 #include "platform/video.h"
 #include "render3d/span.h"
 #include "render3d/upscaler.h"
@@ -143,6 +145,118 @@ TEST_F(WindowTest, WindowCloseBecomesEscAndQuit)
     EXPECT_EQ(g_key_pressed[SC_ESC], 1);
     io_update();
     EXPECT_EQ(g_key_pressed[SC_ESC], 0);
+}
+
+TEST_F(WindowTest, AltKeysStepTheCanvasAndLogTheAspect)
+{
+    testing::internal::CaptureStdout();
+    platfrm_key_callback(g_video.window, GLFW_KEY_MINUS, 0, GLFW_PRESS, GLFW_MOD_ALT);
+    EXPECT_EQ(g_canvas_width, 320); // already the first row
+    platfrm_key_callback(g_video.window, GLFW_KEY_EQUAL, 0, GLFW_PRESS, GLFW_MOD_ALT);
+    EXPECT_EQ(g_canvas_width, 640);
+    EXPECT_EQ(g_canvas_height, 480);
+    g_canvas_width = 0; // force a known row for the next steps
+    ASSERT_EQ(platfrm_set_resolution(1600, 900), 1);
+    platfrm_key_callback(g_video.window, GLFW_KEY_PAGE_DOWN, 0, GLFW_PRESS, GLFW_MOD_ALT);
+    ASSERT_EQ(platfrm_set_resolution(1366, 768), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "[CONSOLE] Resolution changed to 640x480 (4:3)\n\n"
+                   "[CONSOLE] Resolution changed to 1600x900 (16:9)\n\n"
+                   "[CONSOLE] Resolution changed to 1366x768 (Custom)\n\n"
+                   "[CONSOLE] Resolution changed to 1366x768 (Custom)\n\n");
+    // The new canvas is presented letterboxed: 16:9 in the 4:3 window.
+    memset(g_canvas, 63, (size_t)g_canvas_width * g_canvas_height);
+    vga_flip(nullptr);
+    Frame f = read_window();
+    EXPECT_EQ(g_video.vp_y, (960 - g_video.vp_h) / 2);
+    EXPECT_EQ(f.at(640, g_video.vp_y + 5)[0], 255);
+    EXPECT_EQ(f.at(640, g_video.vp_y - 5)[0], 0);
+}
+
+TEST_F(WindowTest, DormantRgbaPathShowsTheBufferUnchanged)
+{
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++)
+            g_palette.rgb[i][c] = (uint8_t)((i * (c + 1)) & 63);
+    // Index 0 keeps what the 3D renderer wrote; others take the 6-bit palette.
+    for (int i = 0; i < 320 * 240; i++)
+    {
+        g_rgba_buffer[i] = 0xFF102030u; // R 0x30, G 0x20, B 0x10
+        g_canvas[i] = (uint8_t)(i % 320 < 160 ? 0 : 21);
+    }
+    g_video.rgba_present = 1;
+    vga_flip(g_canvas);
+    Frame f = read_window();
+    const uint8_t* left = f.at(100, 500);
+    EXPECT_EQ(left[0], 0x30);
+    EXPECT_EQ(left[1], 0x20);
+    EXPECT_EQ(left[2], 0x10);
+    const uint8_t* right = f.at(1000, 500);
+    EXPECT_EQ(right[0], 21 * 255 / 63);
+    EXPECT_EQ(right[1], 42 * 255 / 63);
+    EXPECT_EQ(right[2], (63 & 63) * 255 / 63);
+}
+
+// Waits (by event rounds, not by time) for the framebuffer to reach a size.
+bool framebuffer_becomes(int w, int h)
+{
+    for (int i = 0; i < 200; i++)
+    {
+        int fw = 0, fh = 0;
+        glfwGetFramebufferSize(g_video.window, &fw, &fh);
+        if (fw == w && fh == h)
+            return true;
+        glfwWaitEventsTimeout(0.01);
+    }
+    return false;
+}
+
+TEST_F(WindowTest, AltEnterSwitchesFullscreenAndBack)
+{
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+    platfrm_key_callback(g_video.window, GLFW_KEY_ENTER, 0, GLFW_PRESS, GLFW_MOD_ALT);
+    EXPECT_EQ(g_video.fullscreen, 1);
+    ASSERT_TRUE(framebuffer_becomes(mode->width, mode->height));
+    io_update(); // the size callback lays the viewport out again
+    float a = 320.0f / 240.0f;
+    if ((float)mode->width / (float)mode->height > a)
+    {
+        EXPECT_EQ(g_video.vp_h, mode->height);
+        EXPECT_EQ(g_video.vp_x, (mode->width - g_video.vp_w) / 2);
+    }
+    else
+        EXPECT_EQ(g_video.vp_w, mode->width);
+    EXPECT_EQ(g_key_pressed[SC_ENTER], 0);
+
+    platfrm_key_callback(g_video.window, GLFW_KEY_F11, 0, GLFW_PRESS, GLFW_MOD_ALT);
+    EXPECT_EQ(g_video.fullscreen, 0);
+    ASSERT_TRUE(framebuffer_becomes(1280, 960));
+    io_update();
+    EXPECT_EQ(g_video.vp_w, 1280);
+    EXPECT_EQ(g_video.vp_h, 959);
+}
+
+TEST_F(WindowTest, ShaderFailuresArePrinted)
+{
+    testing::internal::CaptureStderr();
+    GLuint bad = vga_compile_shader(GL_FRAGMENT_SHADER, "#version 330 core\nvoid main() { x; }\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(bad, 0u);
+    EXPECT_EQ(err.rfind("Shader compile error (fragment): ", 0), 0u) << err;
+    glDeleteShader(bad);
+
+    // Compiles, but has no main: only the link fails, and that is reported too.
+    GLuint vs = vga_compile_shader(GL_VERTEX_SHADER, "#version 330 core\n"
+                                                     "void main() { gl_Position = vec4(0.0); }\n");
+    testing::internal::CaptureStderr();
+    GLuint p = vga_link_program(vs, "#version 330 core\nout vec4 o;\n"
+                                    "void helper() { o = vec4(1.0); }\n");
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(p, 0u);
+    EXPECT_EQ(err.rfind("Shader link error: ", 0), 0u) << err;
+    glDeleteProgram(p);
+    glDeleteShader(vs);
 }
 
 } // namespace
