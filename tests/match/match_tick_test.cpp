@@ -373,6 +373,8 @@ TEST(MatchTick, StaminaDrainByWeatherAndCrowd)
         g_match.conditions.home_support = cases[c].support;
         g_match.teams[0].mentality = MENTALITY_BALANCED;
         g_match.phase = PHASE_PLAY;
+        // Held out of the AI's hands so that he stands: only the rate is measured.
+        g_match.teams[0].players[2].stagger_timer = 100.0f;
         for (int i = 0; i < 100; i++)
             kv_sim_update(&g_match, nullptr, nullptr, 0.05f);
         drained[c] = 1.0f - g_match.teams[0].players[2].stamina;
