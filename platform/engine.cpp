@@ -30,52 +30,6 @@ int64_t g_engine_profile_us[8];
 
 #define ENGINE_VERSION "1.8.0"
 
-// ---- physics workers -------------------------------------------------------------
-
-int engine_start_physics_workers(void)
-{
-    int n = sys_cpu_count();
-    if (n < 1)
-        n = 1;
-    if (n > PHYS_MAX_WORKERS)
-        n = PHYS_MAX_WORKERS;
-    __atomic_store_n(&g_phys_run, 1, __ATOMIC_RELEASE);
-    g_phys_worker_count = 0;
-    for (int i = 0; i < n; i++)
-    {
-        if (!sys_event_create(&g_phys_start_events[i], 0, 0))
-            break;
-        if (!sys_event_create(&g_phys_done_events[i], 0, 0))
-        {
-            sys_event_destroy(&g_phys_start_events[i]);
-            break;
-        }
-        if (!sys_thread_start(&g_phys_threads[i], phys_worker, (void*)(intptr_t)i))
-        {
-            sys_event_destroy(&g_phys_start_events[i]);
-            sys_event_destroy(&g_phys_done_events[i]);
-            break;
-        }
-        g_phys_worker_count = i + 1;
-    }
-    return g_phys_worker_count;
-}
-
-void engine_stop_physics_workers(void)
-{
-    __atomic_store_n(&g_phys_run, 0, __ATOMIC_RELEASE);
-    for (int i = 0; i < g_phys_worker_count; i++)
-        sys_event_set(&g_phys_start_events[i]);
-    for (int i = 0; i < g_phys_worker_count; i++)
-    {
-        sys_thread_join(&g_phys_threads[i]);
-        memset(&g_phys_threads[i], 0, sizeof(g_phys_threads[i]));
-        sys_event_destroy(&g_phys_start_events[i]);
-        sys_event_destroy(&g_phys_done_events[i]);
-    }
-    g_phys_worker_count = 0;
-}
-
 // ---- start-up ------------------------------------------------------------------------
 
 // A failed start releases what it started, so the program can end in an
@@ -85,7 +39,7 @@ static void release_started(void)
     if (g_sound_ready)
         sb_close();
     g_sound_ready = 0;
-    engine_stop_physics_workers();
+    phys_workers_stop();
     physx_shutdown();
     g_physics_mode = 0;
     pad_shutdown();
@@ -146,7 +100,7 @@ int engine_init(const EngineConfig* config)
         memset(g_entities, 0, sizeof(g_entities));
     if (g_phys_worker_count == 0)
     {
-        int workers = engine_start_physics_workers();
+        int workers = phys_workers_start(sys_cpu_count());
         g_physics_mode = physx_init(workers) ? 1 : 0;
     }
     memset(g_particles, 0, sizeof(g_particles));
@@ -409,7 +363,7 @@ void engine_shutdown(void)
     physx_shutdown();
     g_physics_mode = 0;
 
-    engine_stop_physics_workers();
+    phys_workers_stop();
 
     if (g_sound_ready)
         sb_close();

@@ -58,11 +58,6 @@ void engine_unload_world(void);
 // The closing banner (CR LF line ends).
 void engine_print_banner(void);
 
-// The physics worker pool: started once (one worker per processor, 1..64),
-// stopped by shutdown. Open for tests.
-int engine_start_physics_workers(void);
-void engine_stop_physics_workers(void);
-
 // Microseconds spent per stage by the profiled engine step: timer, engine
 // time, light direction, tracks and models, entities, physics, particles,
 // input.
