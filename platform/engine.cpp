@@ -128,6 +128,7 @@ int engine_init(const EngineConfig* config)
     if (!vga_start())
     {
         // The video failures end the program; nothing started may outlive it.
+        vga_release_window();
         release_started();
         fflush(stdout);
         exit(1);

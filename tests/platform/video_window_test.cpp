@@ -259,4 +259,22 @@ TEST_F(WindowTest, ShaderFailuresArePrinted)
     glDeleteShader(vs);
 }
 
+TEST(WindowStart, WithoutAChosenSizeTheCanvasIsHalfTheScreen)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    unsetenv("VRNX_RES");
+    unsetenv("VORNEX_RES");
+    platfrm_set_command_line("korvell");
+    ASSERT_EQ(glfwInit(), GLFW_TRUE);
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+    int w = (mode->width / 2) & ~1, h = (mode->height / 2) & ~1;
+    ASSERT_EQ(vga_start(), 1);
+    pin_gl_driver_modules();
+    EXPECT_EQ(g_canvas_width, w < 320 ? 320 : w);
+    EXPECT_EQ(g_canvas_height, h < 200 ? 200 : h);
+    vga_shutdown();
+}
+
 } // namespace
