@@ -8,12 +8,18 @@
 #include <X11/extensions/Xcomposite.h>
 
 #include <dlfcn.h>
+#include <stdlib.h>
 #include <link.h>
 #include <stdint.h>
 #include <string.h>
 #include <vector>
 
 #include "platform/video.h"
+
+// The software GL driver renders with one thread per processor; many window
+// tests at once would then starve the timing-sensitive sound tests beside
+// them. One thread each is plenty for a 1280 x 960 window.
+inline const int g_gl_threads_limited = setenv("LP_NUM_THREADS", "1", 0);
 
 // The GL driver is unloaded when GLFW terminates, and the leak checker
 // then cannot name the driver's own leftovers at exit. Pinning the loaded
