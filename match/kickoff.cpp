@@ -356,7 +356,13 @@ void start_kick_off(MatchRecord* m)
         return;
     m->walkout_left = 0.0f;
     m->walkout_stage = 2;
+    // The heat and the referee's energy come from the set-up (referee mode,
+    // a career assignment) and must reach the kick-off.
+    float heat = m->officials.heat;
+    float energy = m->officials.ref_energy;
     reset_officials(m);
+    m->officials.heat = heat;
+    m->officials.ref_energy = energy;
     reset_for_kick_off(m, 0);
     m->phase_timer = 1.05f;
     m->camera_x = 234.0f;

@@ -8,7 +8,7 @@
 // The three lines for the pending incident (or for none).
 void compose_officials_lines(MatchRecord* match);
 
-// The lines between incidents and the prompts to whistle.
+// The lines between incidents and the prompts to whistle (referee mode only).
 void tick_officials_comms(MatchRecord* match, float dt);
 
 // 1 when the review opened, else 0.
