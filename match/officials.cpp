@@ -379,7 +379,8 @@ int32_t official_view_class(MatchRecord* match, float x, float y, int32_t offend
     for (int t = 0; t < 2; t++)
         for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
         {
-            if ((t == offender_team && s == offender_slot) || (t == victim_team && s == victim_slot) ||
+            if ((t == offender_team && s == offender_slot) ||
+                (t == victim_team && s == victim_slot) ||
                 (t == b->owner_team && s == b->owner_player))
                 continue;
             const PlayerState* p = &match->teams[t].players[s];

@@ -514,7 +514,8 @@ static void live_fourth_line(MatchRecord* m, int32_t P)
 static void live_var_line(MatchRecord* m)
 {
     const BallState* b = &m->ball;
-    bool box = b->x - 394.0f <= 134.0f && 394.0f - b->x <= 134.0f && (b->y <= 214.0f || b->y >= 950.0f);
+    bool box =
+        b->x - 394.0f <= 134.0f && 394.0f - b->x <= 134.0f && (b->y <= 214.0f || b->y >= 950.0f);
     if (box)
         SET_V("VAR: LIVE PENALTY BOX WATCH");
     else if (m->offside.armed)
@@ -608,8 +609,8 @@ void tick_officials_comms(MatchRecord* m, float dt)
     case PHASE_SUBSTITUTIONS:
     case PHASE_STOPPAGE:
         SET_A("AR1/2: HOLDING POSITIONS");
-        SET_F(m->phase == PHASE_INTERVAL        ? "4TH: INTERVAL - PREPARE NEXT"
-              : m->phase == PHASE_SUBSTITUTIONS ? "4TH: BOARD UP - SUBS ONGOING"
+        SET_F(m->phase == PHASE_INTERVAL           ? "4TH: INTERVAL - PREPARE NEXT"
+              : m->phase == PHASE_SUBSTITUTIONS    ? "4TH: BOARD UP - SUBS ONGOING"
               : m->phase == PHASE_GOAL_CELEBRATION ? "4TH: GOAL LOGGED - TO CENTER"
                                                    : "4TH: CONTROLLING PLAYERS");
         SET_V("VAR: STANDING BY");
@@ -644,9 +645,9 @@ int32_t open_var_review(MatchRecord* m)
 
     int32_t kind = inc->pending ? inc->kind : INCIDENT_NONE;
     int32_t b = m->goal_check_buildup;
-    bool offside_case = kind == INCIDENT_OFFSIDE || kind == INCIDENT_TIGHT_ONSIDE ||
-                        (kind == INCIDENT_GOAL &&
-                         (b == INCIDENT_OFFSIDE || b == INCIDENT_TIGHT_ONSIDE));
+    bool offside_case =
+        kind == INCIDENT_OFFSIDE || kind == INCIDENT_TIGHT_ONSIDE ||
+        (kind == INCIDENT_GOAL && (b == INCIDENT_OFFSIDE || b == INCIDENT_TIGHT_ONSIDE));
     int32_t held = r->held > REPLAY_RING_FRAMES ? REPLAY_RING_FRAMES : r->held;
     int32_t length, key;
     float playhead;
@@ -664,8 +665,8 @@ int32_t open_var_review(MatchRecord* m)
     r->window_length = length;
     r->key_frame = key;
     r->playhead = playhead;
-    r->window_start = ((r->write_index - length) % REPLAY_RING_FRAMES + REPLAY_RING_FRAMES) %
-                      REPLAY_RING_FRAMES;
+    r->window_start =
+        ((r->write_index - length) % REPLAY_RING_FRAMES + REPLAY_RING_FRAMES) % REPLAY_RING_FRAMES;
     m->review_paused = 0;
     m->review_speed = 0;
 

@@ -205,8 +205,8 @@ static void log_judged(MatchRecord* m, const DecisionFacts* f, int32_t kind, int
 static void set_offside_replay(MatchRecord* m, int32_t defending, float spot_y, bool saved)
 {
     bool use = saved;
-    m->offside_replay_line = use && m->saved_offside_line > 1.0f ? m->saved_offside_line
-                                                                 : offside_line_y(m, defending);
+    m->offside_replay_line =
+        use && m->saved_offside_line > 1.0f ? m->saved_offside_line : offside_line_y(m, defending);
     m->offside_replay_attacker =
         use && m->saved_offside_attacker_y > 1.0f ? m->saved_offside_attacker_y : spot_y;
     m->offside_replay_slot = m->offside.pass_frame;
@@ -246,8 +246,8 @@ static void decide_goal_check(MatchRecord* m, const DecisionFacts* f, int32_t ve
         raise_flag(m, sy, FLAG_OFFSIDE, 3.8f);
         set_offside_replay(m, D, sy, is_offside_kind(b));
         call_stoppage(m, STOPPAGE_OFFSIDE, PHASE_OFFSIDE_FREE_KICK, D, sx, sy, "OFFSIDE!",
-                      "GOAL DISALLOWED!", "OFFSIDE IN BUILDUP", S, f->offender_player, D, -1, 0,
-                      sx, sy);
+                      "GOAL DISALLOWED!", "OFFSIDE IN BUILDUP", S, f->offender_player, D, -1, 0, sx,
+                      sy);
         return;
     }
     if (is_foul_kind(b))
@@ -279,13 +279,13 @@ static void decide_ball_out(MatchRecord* m, const DecisionFacts* f, int32_t verd
         o->flag_signals[a] = FLAG_THROW_HOME + verdict;
         float sx = f->spot_x < 394.0f ? 88.0f : 700.0f;
         float sy = clampf(f->spot_y, 106.0f, 1058.0f);
-        call_stoppage(m, STOPPAGE_THROW_IN, PHASE_THROW_IN, verdict, sx, sy, "THROW IN",
-                      "THROW-IN", name, -1, -1, -1, -1, 0, sx, sy);
+        call_stoppage(m, STOPPAGE_THROW_IN, PHASE_THROW_IN, verdict, sx, sy, "THROW IN", "THROW-IN",
+                      name, -1, -1, -1, -1, 0, sx, sy);
         return;
     }
     bool top = inc->line_end == 1;
-    int32_t defending = top ? (m->teams[0].attack_dir > 0 ? 0 : 1)
-                            : (m->teams[0].attack_dir < 0 ? 0 : 1);
+    int32_t defending =
+        top ? (m->teams[0].attack_dir > 0 ? 0 : 1) : (m->teams[0].attack_dir < 0 ? 0 : 1);
     if (verdict == defending)
     {
         o->flag_signals[a] = FLAG_GOAL_KICK;
@@ -418,14 +418,15 @@ static void decide_foul(MatchRecord* m, const DecisionFacts* f, int32_t verdict,
     int32_t shown = book_player(m, C, offender, card, sx, sy, detail);
     if (box)
     {
-        call_stoppage(m, STOPPAGE_PENALTY, PHASE_PENALTY, K, sx, sy, "PENALTY!",
-                      "PENALTY AWARDED!", detail, C, offender, K, victim, shown, sx, sy);
+        call_stoppage(m, STOPPAGE_PENALTY, PHASE_PENALTY, K, sx, sy, "PENALTY!", "PENALTY AWARDED!",
+                      detail, C, offender, K, victim, shown, sx, sy);
         return;
     }
     sx = clampf(sx, 96.0f, 692.0f);
     sy = clampf(sy, 106.0f, 1058.0f);
     int32_t kind = shown == 2 ? STOPPAGE_RED : (shown == 1 ? STOPPAGE_YELLOW : STOPPAGE_FOUL);
-    const char* headline = shown == 2 ? "RED CARD!" : (shown == 1 ? "YELLOW CARD!" : "FOUL CALLED!");
+    const char* headline =
+        shown == 2 ? "RED CARD!" : (shown == 1 ? "YELLOW CARD!" : "FOUL CALLED!");
     call_stoppage(m, kind, PHASE_FREE_KICK, K, sx, sy, "FREE KICK", headline, detail, C, offender,
                   K, victim, shown, sx, sy);
 }
@@ -621,8 +622,8 @@ void open_goal_check(MatchRecord* m, int32_t S)
     inc->spot_x = b->x;
     inc->spot_y = top ? 82.0f : 1082.0f;
     inc->decision_timer = 999.0f;
-    inc->view = official_view_class(m, inc->spot_x, inc->spot_y, -1, -1, -1, -1,
-                                    &inc->view_distance);
+    inc->view =
+        official_view_class(m, inc->spot_x, inc->spot_y, -1, -1, -1, -1, &inc->view_distance);
     inc->split_call = 0;
 
     b->owner_team = -1;
@@ -668,7 +669,6 @@ void referee_open_panel(MatchRecord* m, int32_t from_var)
         inc->selection = 3;
     else if (kind == INCIDENT_NONE && m->board_stage > 1)
         inc->selection = 4;
-    else if (kind >= INCIDENT_CARELESS_FOUL && kind <= INCIDENT_DIVE &&
-             is_team(inc->offender_team))
+    else if (kind >= INCIDENT_CARELESS_FOUL && kind <= INCIDENT_DIVE && is_team(inc->offender_team))
         inc->selection = inc->offender_team + 1;
 }
