@@ -52,6 +52,7 @@ struct OpenPlay : ::testing::Test
         p->off_pitch = 0;
         p->fallen_timer = p->stagger_timer = p->slide_timer = p->getup_timer = 0.0f;
         p->touch_cooldown = p->control_timer = p->shield_timer = p->dive_timer = 0.0f;
+        p->decision_cooldown = 0.0f;
     }
     void loose_ball(float x, float y, float z = 0.0f)
     {
