@@ -223,6 +223,28 @@ void mix_stop_all(void)
     mix_unlock();
 }
 
+void mix_forget_sample(const WavSample* sample)
+{
+    if (!sample)
+        return;
+    mix_lock();
+    for (int i = 0; i < MIX_CHANNELS; i++)
+    {
+        MixerChannel* c = &g_mix_channels[i];
+        if (c->sample == sample)
+        {
+            c->active = 0;
+            c->sample = 0;
+        }
+        if (mix_voices[i].tail_sample == sample)
+        {
+            mix_voices[i].tail_sample = 0;
+            mix_voices[i].tail_frames = 0;
+        }
+    }
+    mix_unlock();
+}
+
 void mix_set_channel7(Fixed volume, int loop)
 {
     mix_lock();

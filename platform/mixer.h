@@ -74,6 +74,10 @@ void mix_stop(int channel);
 // Stops every channel and fade at once.
 void mix_stop_all(void);
 
+// Cuts every channel and fade tail still reading the sample, so its data can
+// be freed while other channels play on.
+void mix_forget_sample(const WavSample* sample);
+
 // Channel 7's volume and loop flag (radii 10.0 and 100.0), without a restart.
 void mix_set_channel7(Fixed volume, int loop);
 

@@ -1,11 +1,7 @@
-// main.cpp -- program entry. The start-up sequence, main loop and shutdown
-// are filled in by the shell; until then the program only reports itself.
-#include <stdio.h>
+// main.cpp -- program entry; the program itself lives in shell/startup.cpp.
+#include "shell/startup.h"
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    printf("KORVELL - Vornex 2.5D Football Simulation\n");
-    return 0;
+    return shell_main(argc, argv);
 }

@@ -9,6 +9,7 @@ int32_t g_lighting_on = 1;
 int32_t g_no_pair_table;
 int32_t g_console_visible;
 float g_sfx_gain = 1.0f; // full volume until the options arrive
+float g_music_gain = 0.5f;
 
 RenderProfile g_render_profile;
 

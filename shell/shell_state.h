@@ -74,6 +74,7 @@ extern int32_t g_lighting_on;     // 1 at start; "-nolight" and F9 clear it
 extern int32_t g_no_pair_table;   // "-lowram": no pair shade table
 extern int32_t g_console_visible; // the grave-accent key shows the console
 extern float g_sfx_gain;          // effects volume / 100, 0..1
+extern float g_music_gain;        // music volume / 100, 0..1
 
 // ---- benchmark -------------------------------------------------------------------
 

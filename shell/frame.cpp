@@ -1,0 +1,190 @@
+// frame.cpp -- one frame of the main loop and the screen machine.
+#include "shell/frame.h"
+
+#include "match/match_record.h"
+#include "platform/clock.h"
+#include "platform/console_overlay.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/mixer.h"
+#include "platform/staging.h"
+#include "presentation/compositor.h"
+#include "presentation/sound_bank.h"
+#include "shell/context.h"
+#include "shell/menu_input.h"
+#include "shell/music.h"
+#include "shell/options.h"
+#include "shell/screens.h"
+#include "shell/shell_state.h"
+#include "shell/trailer.h"
+
+#define SC_F9  67
+#define SC_F10 68
+
+Canvas g_shell_canvas;
+
+void shell_screen_input(int32_t screen, float dt)
+{
+    (void)dt;
+    switch (screen)
+    {
+    case SCREEN_OPTIONS:
+        options_screen_input();
+        break;
+    // Screens whose keys are not handled yet take none.
+    case SCREEN_MAIN_MENU:
+    case SCREEN_FRIENDLY_SETUP:
+    case SCREEN_MATCH:
+    case SCREEN_FULL_TIME_REPORT:
+    case SCREEN_CAREER_SETUP:
+    case SCREEN_CAREER_HUB:
+    case SCREEN_LEAGUE_TABLE:
+    case SCREEN_SQUAD:
+    case SCREEN_TRANSFER_MARKET:
+    case SCREEN_JOB_OFFERS:
+    case SCREEN_SEASON_SUMMARY:
+    case SCREEN_MANAGER_SLOTS:
+    case SCREEN_SPLASH:
+    case SCREEN_REFEREE_MODE:
+    case SCREEN_QUICK_REFEREE_SETUP:
+    case SCREEN_REFEREE_CAREER_SETUP:
+    case SCREEN_REFEREE_HUB:
+    case SCREEN_REFEREE_ASSIGNMENTS:
+    case SCREEN_CONFED_STANDINGS:
+    case SCREEN_ASSESSOR_REPORT:
+    case SCREEN_REFEREE_SLOTS:
+    case SCREEN_COMPETITIONS_ATLAS:
+    case SCREEN_MANAGER_RECORDS:
+    case SCREEN_REFEREE_RECORDS:
+    case SCREEN_PRESS_ROOM:
+    case SCREEN_CALENDAR:
+    case SCREEN_HIGHLIGHTS:
+    case SCREEN_CREDITS:
+    default:
+        break;
+    }
+}
+
+void shell_screen_draw(uint8_t* target, int32_t screen)
+{
+    switch (screen)
+    {
+    case SCREEN_MATCH:
+        kv_rndr_match(target, &g_match, g_paused, g_ui_time);
+        break;
+    case SCREEN_OPTIONS:
+        draw_options_screen(target, &g_options, g_menu_pad.present,
+                            g_options_return_screen == SCREEN_MATCH);
+        break;
+    // Screens not drawn yet leave the cleared canvas.
+    case SCREEN_MAIN_MENU:
+    case SCREEN_FRIENDLY_SETUP:
+    case SCREEN_FULL_TIME_REPORT:
+    case SCREEN_CAREER_SETUP:
+    case SCREEN_CAREER_HUB:
+    case SCREEN_LEAGUE_TABLE:
+    case SCREEN_SQUAD:
+    case SCREEN_TRANSFER_MARKET:
+    case SCREEN_JOB_OFFERS:
+    case SCREEN_SEASON_SUMMARY:
+    case SCREEN_MANAGER_SLOTS:
+    case SCREEN_SPLASH:
+    case SCREEN_REFEREE_MODE:
+    case SCREEN_QUICK_REFEREE_SETUP:
+    case SCREEN_REFEREE_CAREER_SETUP:
+    case SCREEN_REFEREE_HUB:
+    case SCREEN_REFEREE_ASSIGNMENTS:
+    case SCREEN_CONFED_STANDINGS:
+    case SCREEN_ASSESSOR_REPORT:
+    case SCREEN_REFEREE_SLOTS:
+    case SCREEN_COMPETITIONS_ATLAS:
+    case SCREEN_MANAGER_RECORDS:
+    case SCREEN_REFEREE_RECORDS:
+    case SCREEN_PRESS_ROOM:
+    case SCREEN_CALENDAR:
+    case SCREEN_HIGHLIGHTS:
+    case SCREEN_CREDITS:
+    default:
+        break;
+    }
+}
+
+static void refresh_canvas_record(void)
+{
+    if (g_shell_canvas.pixels != g_canvas || g_shell_canvas.width != g_canvas_width ||
+        g_shell_canvas.height != g_canvas_height)
+    {
+        g_shell_canvas.pixels = g_canvas;
+        g_shell_canvas.width = g_canvas_width;
+        g_shell_canvas.height = g_canvas_height;
+    }
+}
+
+// Outside a running match voice 7 belongs to the menu music: a crowd chant
+// still playing there is stopped.
+static void stop_chant_outside_match(void)
+{
+    if (g_screen_id == SCREEN_MATCH && !g_paused)
+        return;
+    if (g_sfx_loaded && g_sound_ready && g_chant_active)
+        mix_stop(MUSIC_VOICE);
+    g_chant_timer = 0.35f;
+    g_chant_active = 0;
+}
+
+static void draw_pass(void)
+{
+    uint8_t* staging = vga_begin_staging();
+    uint8_t* target = staging ? staging : g_canvas;
+    if (target)
+    {
+        shell_screen_draw(target, g_screen_id);
+        if (g_trailer.enabled && g_trailer.cue_hud)
+            draw_trailer_hud(target, &g_trailer);
+    }
+    if (staging)
+        vga_end_staging(g_canvas);
+    console_draw_overlay(g_canvas);
+    vga_flip(g_canvas);
+}
+
+void shell_frame_step(float frame_seconds)
+{
+    if (g_quit_request)
+    {
+        // The window was closed: end here, nothing drawn.
+        g_quit_request = 0;
+        g_quit = 1;
+        return;
+    }
+    menu_pad_update();
+    refresh_canvas_record();
+
+    if (g_key_pressed[SC_GRAVE])
+        g_console_visible = !g_console_visible;
+    if (g_screen_id != SCREEN_MATCH && g_screen_id != SCREEN_SPLASH)
+        music_keys();
+    music_director();
+    stop_chant_outside_match();
+
+    float dt = frame_seconds;
+    if (dt > FRAME_DT_MAX)
+        dt = FRAME_DT_MAX;
+    if (dt < 0.0f)
+        dt = 0.0f;
+    g_ui_time += dt;
+
+    int skip_input = 0;
+    if (g_trailer.enabled)
+        skip_input = update_trailer(&g_trailer, &g_shell_context, dt) != 0;
+    if (!skip_input)
+        shell_screen_input(g_screen_id, dt);
+
+    draw_pass();
+}
+
+void shell_run_frame(const Camera* listener)
+{
+    engine_update(listener);
+    shell_frame_step(g_frame_timer.dt / 65536.0f);
+}

@@ -1,0 +1,29 @@
+// startup.h -- the program from its entry to its exit: start-up behind the
+// loading screen, the main loop, the orderly shutdown.
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/fixed.h"
+
+#define SHELL_WINDOW_TITLE  "Vornex - KORVELL (Win64)"
+#define SHELL_PALETTE_PATH  "ASSTS\\PAL\\DARURO.PAL"
+#define SHELL_BOOT_PAUSE_US 120000
+
+// The whole program; returns the exit code.
+int shell_main(int argc, char** argv);
+
+// The steps, open for tests.
+void shell_print_banner(void);
+// Moves to the program's folder, or its parent when that folder holds no
+// ASSTS directory. exe_path null: the running program's. 1 when moved.
+int shell_fix_working_directory(const char* exe_path);
+void shell_fill_engine_config(EngineConfig* config);
+// The listener camera: at the origin looking down +z, with its view,
+// projection and combined matrices for a canvas of the given size.
+void shell_build_camera(Camera* camera, int canvas_width, int canvas_height);
+// The loading screen's steps after the engine is up; 0 when the world
+// database cannot be allocated (the engine is shut down then).
+int shell_load(Camera* camera);
+// Releases what the shell holds, then the engine. loop_path: the main loop
+// ran (not the benchmark).
+void shell_shutdown(int loop_path);
