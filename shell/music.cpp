@@ -28,7 +28,6 @@ static const int32_t MUSIC_PLAYLISTS[MUSIC_CATEGORIES][3] = {
 };
 static const int32_t MUSIC_PLAYLIST_LENGTH[MUSIC_CATEGORIES] = {3, 2, 3, 2, 2, 2};
 
-WavSample g_music_slots[2];
 int32_t g_calendar_referee;
 
 int32_t screen_music_category(int32_t screen)

@@ -11,8 +11,6 @@
 
 extern const char* const MUSIC_TRACK_NAMES[MUSIC_TRACKS];
 
-// Two buffers used in turn: the previous track fades out of the other one.
-extern WavSample g_music_slots[2];
 extern int32_t g_calendar_referee; // the calendar shows the referee career
 
 // The music category of a screen with the conditions of the moment; -1 none.

@@ -1,0 +1,159 @@
+// One frame of the main loop: window close, UI clock, global keys and the
+// branch of every screen.
+#include <gtest/gtest.h>
+
+#include "platform/mixer.h"
+#include "shell/music.h"
+#include "shell_fixture.h"
+
+class Frame : public ShellTest
+{
+};
+
+TEST_F(Frame, UiClockAdvancesByTheFrameTimeCappedAtAFiftieth)
+{
+    g_screen_id = SCREEN_MAIN_MENU;
+    frame({}, 0.5f);
+    EXPECT_FLOAT_EQ(g_ui_time, 0.05f);
+    frame({}, 0.02f);
+    EXPECT_FLOAT_EQ(g_ui_time, 0.07f);
+}
+
+TEST_F(Frame, ClosingTheWindowEndsTheFrameWithoutDrawingOnAnyScreen)
+{
+    const int32_t screens[] = {SCREEN_SPLASH, SCREEN_MAIN_MENU, SCREEN_MATCH, SCREEN_OPTIONS};
+    for (int32_t s : screens)
+    {
+        g_screen_id = s;
+        g_quit = 0;
+        memset(canvas, 9, sizeof(canvas));
+        g_quit_request = 1;
+        const float before = g_ui_time;
+        frame({K_ESC, K_DOWN}, 0.02f);
+        EXPECT_EQ(g_quit, 1);
+        EXPECT_EQ(g_quit_request, 0);
+        EXPECT_EQ(g_ui_time, before);
+        EXPECT_EQ(count(0, 0, 319, 239, 9), 320 * 240) << "screen " << s;
+        EXPECT_EQ(g_options_cursor, 0);
+    }
+}
+
+TEST_F(Frame, BackquoteTogglesTheConsoleOnEveryScreen)
+{
+    const int32_t screens[] = {SCREEN_SPLASH, SCREEN_MATCH, SCREEN_MAIN_MENU, SCREEN_OPTIONS};
+    for (int32_t s : screens)
+    {
+        g_screen_id = s;
+        g_console_visible = 0;
+        frame({K_GRAVE});
+        EXPECT_EQ(g_console_visible, 1) << s;
+        frame({K_GRAVE});
+        EXPECT_EQ(g_console_visible, 0) << s;
+    }
+}
+
+TEST_F(Frame, F9MutesAndStoresTheOptionOutsideTheSplashAndTheMatch)
+{
+    for (int32_t s : {SCREEN_SPLASH, SCREEN_MATCH})
+    {
+        g_screen_id = s;
+        frame({K_F9});
+        EXPECT_EQ(g_menu_music_muted, 0) << s;
+        EXPECT_EQ(g_options.menu_music_on, 1) << s;
+        std::string none;
+        EXPECT_FALSE(file_bytes(OPTIONS_PATH, &none)) << s;
+    }
+
+    g_screen_id = SCREEN_MAIN_MENU;
+    frame({K_F9});
+    EXPECT_EQ(g_menu_music_muted, 1);
+    EXPECT_EQ(g_options.menu_music_on, 0);
+    OptionsRecord stored;
+    std::string bytes;
+    ASSERT_TRUE(file_bytes(OPTIONS_PATH, &bytes));
+    options_decode((const uint8_t*)bytes.data(), &stored);
+    EXPECT_EQ(stored.menu_music_on, 0);
+
+    g_screen_id = SCREEN_CAREER_HUB; // any other screen too
+    frame({K_F9});
+    EXPECT_EQ(g_menu_music_muted, 0);
+    EXPECT_EQ(g_options.menu_music_on, 1);
+}
+
+TEST_F(Frame, F10UnmutesWithoutTouchingTheStoredOptionOnlyOutsideSplashAndMatch)
+{
+    // F10 acts only with the sound bank and device up.
+    g_sfx_loaded = 1;
+    const int32_t ready = g_sound_ready;
+    g_sound_ready = 1;
+    g_menu_music_muted = 1;
+    g_options.menu_music_on = 0;
+
+    for (int32_t s : {SCREEN_SPLASH, SCREEN_MATCH})
+    {
+        g_screen_id = s;
+        frame({K_F10});
+        EXPECT_EQ(g_menu_music_muted, 1) << s;
+    }
+    g_screen_id = SCREEN_MAIN_MENU;
+    frame({K_F10});
+    EXPECT_EQ(g_menu_music_muted, 0);
+    EXPECT_EQ(g_options.menu_music_on, 0);
+    EXPECT_EQ(g_music_category, 0);
+    g_sound_ready = ready;
+}
+
+TEST_F(Frame, EveryScreenHasItsBranch)
+{
+    // Screens not built yet draw nothing and take no keys; the Options screen
+    // draws its whole picture.
+    for (int32_t s = 0; s < SCREEN_COUNT; s++)
+    {
+        shell_reset_screen_state();
+        g_screen_id = s;
+        memset(canvas, 9, sizeof(canvas));
+        frame({K_ESC, K_ENTER, K_SPACE, K_UP, K_DOWN, K_LEFT, K_RIGHT, K_C, K_W}, 0.02f);
+        if (s == SCREEN_OPTIONS)
+        {
+            EXPECT_EQ(count(0, 0, 319, 239, 9), 0);
+            continue;
+        }
+        EXPECT_EQ(g_screen_id, s);
+        EXPECT_EQ(g_quit, 0);
+        EXPECT_EQ(count(0, 0, 319, 239, 0), 320 * 240) << "screen " << s;
+    }
+}
+
+TEST_F(Frame, ScreenMusicCategories)
+{
+    struct Case
+    {
+        int32_t screen;
+        int32_t options_return;
+        int32_t credits_return;
+        int32_t category;
+    } cases[] = {
+        {SCREEN_MAIN_MENU, 0, 0, 0},
+        {SCREEN_OPTIONS, SCREEN_MAIN_MENU, 0, 0},
+        {SCREEN_OPTIONS, SCREEN_MATCH, 0, -1},
+        {SCREEN_FRIENDLY_SETUP, 0, 0, 1},
+        {SCREEN_QUICK_REFEREE_SETUP, 0, 0, 1},
+        {SCREEN_SQUAD, 0, 0, 2},
+        {SCREEN_REFEREE_HUB, 0, 0, 3},
+        {SCREEN_COMPETITIONS_ATLAS, 0, 0, 4},
+        {SCREEN_ASSESSOR_REPORT, 0, 0, 5},
+        {SCREEN_HIGHLIGHTS, 0, 0, 5},
+        {SCREEN_CREDITS, 0, SCREEN_COMPETITIONS_ATLAS, 4},
+        {SCREEN_CREDITS, SCREEN_MATCH, SCREEN_OPTIONS, -1},
+        {SCREEN_CREDITS, SCREEN_MAIN_MENU, SCREEN_OPTIONS, 0},
+        {SCREEN_MATCH, 0, 0, -1},
+        {SCREEN_SPLASH, 0, 0, -1},
+        {99, 0, 0, -1},
+    };
+    for (auto& c : cases)
+    {
+        g_options_return_screen = c.options_return;
+        g_credits_return_screen = c.credits_return;
+        EXPECT_EQ(screen_music_category(c.screen), c.category) << c.screen;
+    }
+}
