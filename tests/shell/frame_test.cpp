@@ -2,6 +2,7 @@
 // branch of every screen.
 #include <gtest/gtest.h>
 
+#include "platform/engine.h"
 #include "platform/mixer.h"
 #include "shell/music.h"
 #include "shell_fixture.h"
@@ -95,7 +96,11 @@ TEST_F(Frame, F10UnmutesWithoutTouchingTheStoredOptionOnlyOutsideSplashAndMatch)
         frame({K_F10});
         EXPECT_EQ(g_menu_music_muted, 1) << s;
     }
+    // The first frame on the menu picks its music category; F10 needs one.
     g_screen_id = SCREEN_MAIN_MENU;
+    frame({K_F10});
+    EXPECT_EQ(g_menu_music_muted, 1);
+    EXPECT_EQ(g_music_category, 0);
     frame({K_F10});
     EXPECT_EQ(g_menu_music_muted, 0);
     EXPECT_EQ(g_options.menu_music_on, 0);

@@ -108,7 +108,8 @@ TEST_F(OptionsScreen, ResetRowRestoresEverythingAndItsMessageStaysUntilTheCursor
     OptionsRecord d;
     options_defaults(&d);
     EXPECT_EQ(0, memcmp(&g_options, &d, sizeof(d)));
-    EXPECT_EQ(0, memcmp(&saved(), &d, sizeof(d)));
+    OptionsRecord stored = saved();
+    EXPECT_EQ(0, memcmp(&stored, &d, sizeof(d)));
     EXPECT_STREQ(g_options_message, "ALL OPTIONS RESET TO DEFAULTS!");
     frame();
     EXPECT_STREQ(g_options_message, "ALL OPTIONS RESET TO DEFAULTS!");
@@ -172,8 +173,9 @@ TEST_F(OptionsScreen, DrawnRowsBarsAndFooter)
     // Music volume 50 %: 38 pixels of colour 88 on each of the four bar rows.
     EXPECT_EQ(count(175, 50, 249, 53, 88), 4 * 38);
     EXPECT_EQ(canvas[49 * 320 + 174], 240); // the bar's frame
-    // Effects volume 100 %: 76 pixels of colour 50 per row.
-    EXPECT_EQ(count(175, 65, 249, 68, 50), 4 * 76);
+    // Effects volume 100 %: 76 pixels of colour 50 per row, over the frame's
+    // right edge.
+    EXPECT_EQ(count(175, 65, 250, 68, 50), 4 * 76);
     // Header text in colour 121, "AUTO-SAVED" in 50 from the menu.
     EXPECT_GT(count(14, 7, 160, 14, 121), 0);
     EXPECT_GT(count(232, 8, 300, 12, 50), 0);

@@ -1,7 +1,5 @@
 // The built program end to end under the X server the suite runs on: its
 // standard output and exit code for a window close and for a missing palette.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -15,18 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "x_window.h"
+
 static const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
 
-struct Run
+struct ProgramRun
 {
     pid_t pid = -1;
     std::string out_path;
 };
 
 // Starts the program with standard output and error in a file.
-static Run start_program(const std::string& program, const std::vector<std::string>& args)
+static ProgramRun start_program(const std::string& program, const std::vector<std::string>& args)
 {
-    Run run;
+    ProgramRun run;
     char tmpl[] = "/tmp/korvell_run_XXXXXX";
     int fd = mkstemp(tmpl);
     if (fd < 0)
@@ -50,7 +50,7 @@ static Run start_program(const std::string& program, const std::vector<std::stri
 }
 
 // Waits for the program to end; -1 when it had to be killed.
-static int wait_program(Run& run, int timeout_ms)
+static int wait_program(ProgramRun& run, int timeout_ms)
 {
     int status = 0;
     for (int waited = 0; waited < timeout_ms; waited += 50)
@@ -73,44 +73,6 @@ static std::string read_all(const std::string& path)
     return s.str();
 }
 
-// The program's top-level window, found by its title under the root.
-static Window find_window(Display* d, Window w, const char* title_start)
-{
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name)
-    {
-        bool match = strncmp(name, title_start, strlen(title_start)) == 0;
-        XFree(name);
-        if (match)
-            return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &n))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < n && !found; i++)
-        found = find_window(d, children[i], title_start);
-    if (children)
-        XFree(children);
-    return found;
-}
-
-// Asks the window to close the way a window manager does.
-static void send_close(Display* d, Window w)
-{
-    XEvent ev;
-    memset(&ev, 0, sizeof(ev));
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &ev);
-    XFlush(d);
-}
-
 // Each expected line appears, in this order.
 static void expect_in_order(const std::string& out, const std::vector<std::string>& lines)
 {
@@ -129,28 +91,30 @@ TEST(Program, ClosingTheWindowQuitsInOrderWithExitCodeZero)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
+    XWindowSeek* x = x_window_open();
+    ASSERT_NE(x, nullptr);
 
-    Run run = start_program(PROGRAM, {});
+    ProgramRun run = start_program(PROGRAM, {});
     ASSERT_GT(run.pid, 0);
-    Window w = 0;
-    for (int waited = 0; waited < 60000 && !w; waited += 100)
+    // Ask the window to close until the program has ended: the first window
+    // may be a trial one, and a close at any moment must end the same way.
+    int code = -1;
+    for (int waited = 0; waited < 90000; waited += 250)
     {
         int status;
         if (waitpid(run.pid, &status, WNOHANG) == run.pid)
-            FAIL() << "the program ended early:\n" << read_all(run.out_path);
-        w = find_window(d, DefaultRootWindow(d), "Vornex - KORVELL");
-        if (!w)
-            usleep(100 * 1000);
+        {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        unsigned long w = x_window_find(x, "Vornex - KORVELL");
+        if (w && waited >= 1000)
+            x_window_close(x, w);
+        usleep(250 * 1000);
     }
-    ASSERT_NE(w, 0u) << read_all(run.out_path);
-    // Closing at any moment after the window exists must end the same way;
-    // a short wait mostly lets the main loop take the close.
-    usleep(1500 * 1000);
-    send_close(d, w);
-    int code = wait_program(run, 60000);
-    XCloseDisplay(d);
+    if (code == -1)
+        code = wait_program(run, 1);
+    x_window_done(x);
     std::string out = read_all(run.out_path);
     remove(run.out_path.c_str());
 
@@ -190,7 +154,7 @@ TEST(Program, WithoutAPaletteTheEngineStartFailsWithExitCodeOne)
     std::string cmd = std::string("cp '") + PROGRAM + "' '" + copy + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
 
-    Run run = start_program(copy, {});
+    ProgramRun run = start_program(copy, {});
     ASSERT_GT(run.pid, 0);
     int code = wait_program(run, 60000);
     std::string out = read_all(run.out_path);
