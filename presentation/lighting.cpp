@@ -6,6 +6,4 @@ uint8_t* g_pair_shade_table;
 int32_t g_light_tables_ready;
 
 // Empty until the match lighting lands.
-void init_lighting(void)
-{
-}
+void init_lighting(void) {}

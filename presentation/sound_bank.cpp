@@ -8,9 +8,7 @@ int32_t g_chant_active;
 float g_chant_timer;
 
 // Empty until the match sound bank lands.
-void load_match_sfx(void)
-{
-}
+void load_match_sfx(void) {}
 
 int load_sound_asset(WavSample* sample, const char* name)
 {

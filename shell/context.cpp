@@ -7,7 +7,6 @@
 #include "shell/shell_state.h"
 #include "shell/team_picker.h"
 #include "world/career_save.h"
-#include "world/career_state.h"
 #include "world/world_db.h"
 
 ShellContext g_shell_context;
@@ -17,7 +16,7 @@ void shell_build_context(ShellContext* c)
 {
     c->world = &g_world_db;
     c->match = &g_match;
-    c->career = &g_career;
+    c->career = 0;         // set once the manager career is in the program
     c->referee_career = 0; // no referee career in the program yet
     c->home_picker = &g_home_picker;
     c->away_picker = &g_away_picker;

@@ -13,7 +13,6 @@
 #include "shell/options.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
-#include "world/press.h"
 
 #define SC_F9  67
 #define SC_F10 68
@@ -65,7 +64,7 @@ int32_t screen_music_category(int32_t screen)
     case SCREEN_ASSESSOR_REPORT:
         return 5;
     case SCREEN_PRESS_ROOM:
-        return g_press.kind == 1 ? 3 : 2;
+        return 2; // the referee briefing's category follows with the press room
     case SCREEN_CALENDAR:
         return g_calendar_referee ? 3 : 2;
     case SCREEN_HIGHLIGHTS:

@@ -6,11 +6,11 @@
 
 #include "shell/shell_state.h"
 
-#define OPTIONS_MAGIC     0x4B564F31u // 'KVO1', first character in the top byte
-#define OPTIONS_VERSION   1u
-#define OPTIONS_BYTES     44
-#define OPTIONS_PATH      "ASSTS/KVDB/KV_OPTS.CFG"
-#define OPTIONS_ROWS      10
+#define OPTIONS_MAGIC         0x4B564F31u // 'KVO1', first character in the top byte
+#define OPTIONS_VERSION       1u
+#define OPTIONS_BYTES         44
+#define OPTIONS_PATH          "ASSTS/KVDB/KV_OPTS.CFG"
+#define OPTIONS_ROWS          10
 #define OPTIONS_MESSAGE_CHARS 64
 
 extern const char* const OPTIONS_ROW_LABELS[OPTIONS_ROWS];

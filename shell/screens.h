@@ -51,10 +51,10 @@ extern int32_t g_highlights_return_screen;
 extern int32_t g_atlas_return_screen;
 
 // Frame-level state.
-extern int32_t g_quit;              // the loop ends after the frame that set it
-extern int32_t g_paused;            // match screen
-extern int32_t g_bench_panel_open;  // match screen
-extern int32_t g_career_match;      // the match on screen is a manager career fixture
+extern int32_t g_quit;             // the loop ends after the frame that set it
+extern int32_t g_paused;           // match screen
+extern int32_t g_bench_panel_open; // match screen
+extern int32_t g_career_match;     // the match on screen is a manager career fixture
 extern int32_t g_referee_career_match;
 extern int32_t g_leave_dialog_open;
 

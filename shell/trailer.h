@@ -8,12 +8,12 @@ struct ShellContext;
 struct TrailerConfig
 {
     int32_t enabled;
-    int32_t scene;       // current short 1..3
-    int32_t full_reel;   // go on with the next short at the end of one
-    int32_t manual;      // staged and triggered, but the user plays
+    int32_t scene;        // current short 1..3
+    int32_t full_reel;    // go on with the next short at the end of one
+    int32_t manual;       // staged and triggered, but the user plays
     int32_t ground_truth; // short 1's incident: 0 a dive, 1 a penalty foul
-    int32_t cue_hud;     // show the rehearsal HUD
-    int32_t loop;        // restart the short after its end card
+    int32_t cue_hud;      // show the rehearsal HUD
+    int32_t loop;         // restart the short after its end card
     float scene_clock;
     int32_t step;
     float step_clock;

@@ -21,9 +21,8 @@ static Switches parse(std::vector<std::string> args)
     for (auto& a : args)
         argv.push_back(a.data());
     shell_parse_command_line((int)argv.size(), argv.data());
-    return Switches{g_benchmark_mode, g_bench_frames, g_bench_weather, g_bench_hour,
-                    g_bench_home,     g_bench_away,   g_bench_log_path, g_no_light,
-                    g_no_jit,         g_low_ram};
+    return Switches{g_benchmark_mode, g_bench_frames,   g_bench_weather, g_bench_hour, g_bench_home,
+                    g_bench_away,     g_bench_log_path, g_no_light,      g_no_jit,     g_low_ram};
 }
 
 TEST(CommandLine, DefaultsWithoutArguments)
@@ -72,9 +71,14 @@ TEST(CommandLine, WeatherWordsAlwaysConsumeTheirValue)
         int weather;
         int low_ram;
     } cases[] = {
-        {{"-weather", "rainy"}, 1, 0}, {{"-weather", "rain"}, 1, 0}, {{"-weather", "snowy"}, 2, 0},
-        {{"-weather", "snow"}, 2, 0},  {{"-weather", "hot"}, 3, 0},  {{"-weather", "clear"}, 0, 0},
-        {{"-weather", "fog"}, 0, 0},   {{"-weather", "Rain"}, 0, 0},
+        {{"-weather", "rainy"}, 1, 0},
+        {{"-weather", "rain"}, 1, 0},
+        {{"-weather", "snowy"}, 2, 0},
+        {{"-weather", "snow"}, 2, 0},
+        {{"-weather", "hot"}, 3, 0},
+        {{"-weather", "clear"}, 0, 0},
+        {{"-weather", "fog"}, 0, 0},
+        {{"-weather", "Rain"}, 0, 0},
         // An unknown word is still the weather's, not the next switch.
         {{"-weather", "-lowram"}, 0, 0},
         // The last argument with no value changes nothing.
@@ -101,7 +105,8 @@ TEST(CommandLine, NumbersForHourAndClubs)
     {
         const char* value;
         int club;
-    } cases[] = {{"x", -1}, {"", -1}, {"12abc", -1}, {"99999999999", -1}, {"-3", -3}, {"+4", 4}, {"0", 0}};
+    } cases[] = {{"x", -1},  {"", -1},  {"12abc", -1}, {"99999999999", -1},
+                 {"-3", -3}, {"+4", 4}, {"0", 0}};
     for (auto& c : cases)
     {
         s = parse({"-home", c.value, "-away", c.value});

@@ -6,7 +6,7 @@
 
 class OptionsScreen : public ShellTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ShellTest::SetUp();

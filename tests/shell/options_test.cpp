@@ -119,7 +119,7 @@ TEST_F(OptionsFile, OutOfRangeValuesAreBroughtBackAndTheStoredHashKept)
         int32_t music, effects, minutes;
         int32_t want_music, want_effects, want_minutes;
     } cases[] = {
-        {101, 100, 5, 50, 100, 5}, {-1, -5, 6, 50, 100, 5}, {0, 0, 3, 0, 0, 3},
+        {101, 100, 5, 50, 100, 5},    {-1, -5, 6, 50, 100, 5},  {0, 0, 3, 0, 0, 3},
         {100, 100, 10, 100, 100, 10}, {40, 101, 7, 40, 100, 7}, {50, 100, 0, 50, 100, 5},
     };
     for (auto& c : cases)

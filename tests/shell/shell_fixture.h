@@ -22,7 +22,7 @@
 
 class ShellTest : public ::testing::Test
 {
-protected:
+  protected:
     std::string old_cwd;
     std::string dir;
     uint8_t canvas[320 * 240];
