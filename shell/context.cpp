@@ -7,6 +7,7 @@
 #include "shell/shell_state.h"
 #include "shell/team_picker.h"
 #include "world/career_save.h"
+#include "world/career_state.h"
 #include "world/world_db.h"
 
 ShellContext g_shell_context;

@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
+#include "world/press.h"
 
 #define SC_F9  67
 #define SC_F10 68
@@ -64,7 +65,7 @@ int32_t screen_music_category(int32_t screen)
     case SCREEN_ASSESSOR_REPORT:
         return 5;
     case SCREEN_PRESS_ROOM:
-        return 2; // the referee briefing's category follows with the press room
+        return g_press.kind == 1 ? 3 : 2; // a referee briefing or the manager's
     case SCREEN_CALENDAR:
         return g_calendar_referee ? 3 : 2;
     case SCREEN_HIGHLIGHTS:

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "shell/music.h"
+#include "world/press.h"
 #include "shell_fixture.h"
 
 class Frame : public ShellTest
@@ -151,6 +152,7 @@ TEST_F(Frame, ScreenMusicCategories)
         {SCREEN_CREDITS, 0, SCREEN_COMPETITIONS_ATLAS, 4},
         {SCREEN_CREDITS, SCREEN_MATCH, SCREEN_OPTIONS, -1},
         {SCREEN_CREDITS, SCREEN_MAIN_MENU, SCREEN_OPTIONS, 0},
+        {SCREEN_PRESS_ROOM, 0, 0, 2},
         {SCREEN_MATCH, 0, 0, -1},
         {SCREEN_SPLASH, 0, 0, -1},
         {99, 0, 0, -1},
@@ -161,4 +163,11 @@ TEST_F(Frame, ScreenMusicCategories)
         g_credits_return_screen = c.credits_return;
         EXPECT_EQ(screen_music_category(c.screen), c.category) << c.screen;
     }
+    g_press.kind = 1; // a referee's TV briefing
+    EXPECT_EQ(screen_music_category(SCREEN_PRESS_ROOM), 3);
+    g_press.kind = 0;
+    g_calendar_referee = 1;
+    EXPECT_EQ(screen_music_category(SCREEN_CALENDAR), 3);
+    g_calendar_referee = 0;
+    EXPECT_EQ(screen_music_category(SCREEN_CALENDAR), 2);
 }
