@@ -12,8 +12,12 @@
 #include "match/ball_striking.h"
 #include "match/goalkeeper.h"
 #include "match/match_setup.h"
+#include "match/officials.h"
+#include "match/officials_comms.h"
 #include "match/player_body.h"
+#include "match/referee_mode.h"
 #include "match/team_shape.h"
+#include "presentation/match_sound.h"
 
 static float clampf(float v, float lo, float hi)
 {
@@ -630,6 +634,54 @@ static void dribble(AiCall* c, float dt, int32_t opp_slot)
                  0.9f * c->A * rain_snow(c->weather, 0.82f, 0.8f), c->weather, dt);
 }
 
+// a. In referee mode an attacker in the box may go down to win a penalty.
+static bool try_staged_dive(AiCall* c, int32_t opp, float P, float dt)
+{
+    MatchRecord* m = c->m;
+    PlayerState* p = c->p;
+    if (!m->referee_mode || m->incident.pending || !in_penalty_box(m, 1 - c->team, p->x, p->y) ||
+        !(P > 15.0f && P < 34.0f))
+        return false;
+    if (!(match_rand() < 0.18f * dt))
+        return false;
+    Incident* in = &m->incident;
+    in->context = DECISION_INCIDENT;
+    in->panel_step = 0;
+    in->selection = 0;
+    in->pending = 1;
+    in->kind = INCIDENT_DIVE;
+    in->offender_team = c->team;
+    in->offender_player = c->slot;
+    in->victim_team = 1 - c->team;
+    in->victim_player = opp;
+    in->var_eligible = 1;
+    in->spot_x = p->x;
+    in->spot_y = p->y;
+    in->decision_timer = 3.3f;
+    in->split_call = 0;
+    float view_distance = 0.0f;
+    in->view =
+        official_view_class(m, p->x, p->y, c->team, c->slot, 1 - c->team, opp, &view_distance);
+    in->view_distance = view_distance;
+    p->stagger_timer = 0.72f;
+    knock_down(p, p->facing_x, p->facing_y, 115.0f, 0.78f, 56.0f, 1);
+    // He stays down, feigning, for 2.1 s in all.
+    p->fallen_timer = 2.1f;
+    BallState* b = c->b;
+    b->owner_team = -1;
+    b->owner_player = -1;
+    b->vx = 85.0f * p->facing_x;
+    b->vy = 85.0f * p->facing_y;
+    m->officials.attention_x = p->x;
+    m->officials.attention_y = p->y;
+    m->officials.attention_timer = 0.45f;
+    m->var_advised = 0;
+    m->var_used = 0;
+    compose_officials_lines(m);
+    play_sfx(SFX_GASP, 0.65f);
+    return true;
+}
+
 static void play_on_ball(AiCall* c, float dt)
 {
     PlayerState* p = c->p;
@@ -638,6 +690,8 @@ static void play_on_ball(AiCall* c, float dt)
     int32_t opp = nearest_outfield_player(c->other, p->x, p->y);
     const PlayerState* o = &c->other->players[opp];
     float P = o->off_pitch ? 999.0f : dist(p->x, p->y, o->x, o->y);
+    if (try_staged_dive(c, opp, P, dt))
+        return;
 
     // b. Pressed, he decides sooner.
     p->decision_cooldown -= (P < 26.0f ? 2.6f : 1.0f) * dt;

@@ -242,3 +242,43 @@ TEST_F(OutfieldAi, SideHoldsItsShapeAndLine)
     for (int s = 9; s <= 10; s++)
         EXPECT_GE(pl(0, s)->y, L - 4.0f) << s;
 }
+
+// An attacker on the ball in their box with a defender close by.
+static int ticks_until_dive(OpenPlay* f, int referee, int budget)
+{
+    MatchRecord* m = f->m;
+    m->referee_mode = referee;
+    for (int i = 0; i < budget; i++)
+    {
+        OpenPlay::park(f->pl(0, 9), 394, 180);
+        f->pl(0, 9)->decision_cooldown = 5.0f; // keeps him on the ball
+        f->give_ball(0, 9);
+        OpenPlay::park(f->pl(1, 2), 394, 160);
+        update_outfield_ai(m, 0, 9, 0, 0, 0, DT);
+        if (f->pl(0, 9)->fallen_timer > 0.0f)
+            return i;
+    }
+    return -1;
+}
+
+TEST_F(OutfieldAi, StagedDiveOnlyForTheUserReferee)
+{
+    EXPECT_EQ(ticks_until_dive(this, 0, 3000), -1);
+    int n = ticks_until_dive(this, 1, 3000);
+    ASSERT_GE(n, 0);
+    const Incident& in = m->incident;
+    EXPECT_EQ(in.pending, 1);
+    EXPECT_EQ(in.kind, 5);
+    EXPECT_EQ(in.offender_team, 0);
+    EXPECT_EQ(in.offender_player, 9);
+    EXPECT_EQ(in.victim_team, 1);
+    EXPECT_EQ(in.victim_player, 2);
+    EXPECT_FLOAT_EQ(in.decision_timer, 3.3f);
+    EXPECT_EQ(m->ball.owner_team, -1);
+    EXPECT_NEAR(m->ball.vy, -85.0f, 0.01f);
+    EXPECT_FLOAT_EQ(pl(0, 9)->stagger_timer, 0.72f);
+    EXPECT_EQ(pl(0, 9)->fell_forward, 1);
+    // Never while an incident is pending.
+    pl(0, 9)->fallen_timer = 0.0f;
+    EXPECT_EQ(ticks_until_dive(this, 1, 3000), -1);
+}
