@@ -1,0 +1,164 @@
+// Whole referee-mode matches played headless: a referee who whistles
+// everything and takes the panel's pre-selection, and one who only blows
+// when the match cannot go on without him.
+#include "referee_fixture.h"
+
+namespace
+{
+enum RefereeStyle
+{
+    // Whistles every incident at once, the kick-offs, the waiting restarts
+    // and the end of each period; takes the pre-selected decision, no card.
+    WHISTLES_ALL,
+    // Never whistles a tackle, dive or offside (they run out), and blows only
+    // when the headset asks for it: a kick-off, a waiting restart, a ball out
+    // or goal after the fourth official's prompt, the time up on the board.
+    ONLY_WHEN_ASKED,
+};
+
+bool restart_waits(const MatchRecord* m)
+{
+    if (m->restart_whistled)
+        return false;
+    if (m->phase == PHASE_PENALTY || m->phase == PHASE_SHOOTOUT)
+        return m->penalty.stage == 0;
+    return m->phase == PHASE_FREE_KICK && m->free_kick.shot_on && m->free_kick.stage == 0;
+}
+
+bool wants_whistle(const MatchRecord* m, RefereeStyle style)
+{
+    if (m->phase == PHASE_KICK_OFF_WAIT || restart_waits(m))
+        return true;
+    if (m->phase != PHASE_PLAY)
+        return false;
+    const Incident* inc = &m->incident;
+    if (!inc->pending)
+        return m->board_stage >= 2;
+    if (style == WHISTLES_ALL)
+        return true;
+    return inc->kind >= INCIDENT_THROW_IN && m->line_call_wait > 3.5f;
+}
+
+struct RunStats
+{
+    int ticks;
+    int decisions;
+    int whistles;
+};
+
+RunStats referee_match(MatchRecord* m, RefereeStyle style, int budget)
+{
+    RunStats st{0, 0, 0};
+    bool pressed = false;
+    while (m->phase != PHASE_FINISHED && st.ticks < budget)
+    {
+        PlayerInput in = no_input();
+        if (m->phase == PHASE_DECISION_FREEZE)
+        {
+            if (grade_decision(m, m->incident.selection, 0))
+                st.decisions++;
+        }
+        else
+        {
+            bool blow = wants_whistle(m, style);
+            in.fire_pressed = blow && !pressed;
+            pressed = in.fire_pressed != 0;
+            st.whistles += in.fire_pressed;
+            // Keep up with play, a little off the ball.
+            float dx = m->ball.x - m->officials.ref_x, dy = m->ball.y - m->officials.ref_y;
+            float d = sqrtf(dx * dx + dy * dy);
+            if (d > 70.0f)
+            {
+                in.x = dx / d;
+                in.y = dy / d;
+            }
+        }
+        kv_sim_update(m, &in, nullptr, REF_DT);
+        st.ticks++;
+    }
+    return st;
+}
+
+// What every finished referee-mode match must show.
+void expect_graded_log(const MatchRecord* m)
+{
+    ASSERT_EQ(m->phase, PHASE_FINISHED);
+    int32_t decisions = m->assessment_right + m->assessment_wrong + m->assessment_missed;
+    EXPECT_EQ(m->assessment_count, decisions < MATCH_ASSESSMENTS ? decisions : MATCH_ASSESSMENTS);
+    int periods = 0;
+    for (int i = 0; i < m->assessment_count; i++)
+    {
+        const AssessmentEntry* e = &m->assessment[i];
+        EXPECT_GE(e->outcome, 0);
+        EXPECT_LE(e->outcome, 2);
+        EXPECT_GE(e->kind, 0);
+        EXPECT_LE(e->kind, 10);
+        EXPECT_GE(e->minute, 1);
+        EXPECT_NE(e->text[0], 0);
+        if (i > 0)
+        {
+            EXPECT_GE(e->minute, m->assessment[i - 1].minute);
+        }
+        if (e->kind == 0 && (strstr(e->text, "PERIOD") || strstr(e->text, "EARLY")))
+            periods++;
+    }
+    // Both halves ended by the referee's own whistle (no extra time here).
+    if (m->assessment_count < MATCH_ASSESSMENTS)
+    {
+        EXPECT_EQ(periods, 2);
+    }
+    EXPECT_GE(m->officials.heat, 0.0f);
+    EXPECT_LE(m->officials.heat, 100.0f);
+    EXPECT_GT(m->samples_total, 0);
+    EXPECT_LE(m->samples_ok + m->samples_blocked + m->samples_far, m->samples_total);
+    EXPECT_EQ(m->incident.pending, 0);
+    EXPECT_GE(m->clock, 90.0f);
+}
+} // namespace
+
+TEST(RefereedMatch, ScriptedRefereeWhistlesEverythingToFullTime)
+{
+    FallbackWorld w;
+    MatchRecord& m = g_match;
+    setup_referee_match(&m, &w.db, 0, 1, 0, 1, 0.85f, 1);
+    RunStats st = referee_match(&m, WHISTLES_ALL, 60 * 60 * 6);
+    expect_graded_log(&m);
+    EXPECT_GE(st.whistles, 4); // two kick-offs, two period ends at least
+    EXPECT_GE(st.decisions, 2);
+    // Every decision he took was graded.
+    EXPECT_GE(m.assessment_right + m.assessment_wrong + m.assessment_missed, st.decisions);
+}
+
+TEST(RefereedMatch, RefereeWhoNeverActsOnIncidentsAlsoFinishes)
+{
+    FallbackWorld w;
+    MatchRecord& m = g_match;
+    setup_referee_match(&m, &w.db, 0, 1, 0, 1, 0.85f, 1);
+    RunStats st = referee_match(&m, ONLY_WHEN_ASKED, 60 * 60 * 8);
+    expect_graded_log(&m);
+    // Nothing of his own: every tackle, dive and offside was left to run out.
+    for (int i = 0; i < m.assessment_count; i++)
+    {
+        const AssessmentEntry& e = m.assessment[i];
+        if (e.kind >= INCIDENT_CLEAN_TACKLE && e.kind <= INCIDENT_TIGHT_ONSIDE)
+        {
+            EXPECT_NE(e.outcome, OUTCOME_WRONG) << e.text;
+        }
+    }
+    EXPECT_GE(st.whistles, 4);
+}
+
+// Without any whistle at all the kick-off waits: the match stands still
+// safely, with the fourth official asking for the whistle.
+TEST(RefereedMatch, IdleRefereeHoldsTheKickOff)
+{
+    FallbackWorld w;
+    MatchRecord& m = g_match;
+    setup_referee_match(&m, &w.db, 0, 1, 0, 1, 0.85f, 1);
+    for (int i = 0; i < 60 * 20; i++)
+        kv_sim_update(&m, nullptr, nullptr, REF_DT);
+    EXPECT_EQ(m.phase, PHASE_KICK_OFF_WAIT);
+    EXPECT_FLOAT_EQ(m.clock, 0.0f);
+    EXPECT_EQ(m.assessment_count, 0);
+    EXPECT_NE(strstr(m.fourth_line, "KO SET - BLOW [SPC]!"), nullptr);
+}
