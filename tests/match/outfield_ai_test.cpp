@@ -282,3 +282,41 @@ TEST_F(OutfieldAi, StagedDiveOnlyForTheUserReferee)
     pl(0, 9)->fallen_timer = 0.0f;
     EXPECT_EQ(ticks_until_dive(this, 1, 3000), -1);
 }
+
+TEST_F(OutfieldAi, SecondChaserCoversAndSupportFindsSpace)
+{
+    // Out of possession: the cover man heads for the point between ball and goal.
+    park(pl(1, 7), 394, 600);
+    give_ball(1, 7);
+    park(pl(0, 5), 394, 640); // pressing
+    park(pl(0, 3), 200, 900);
+    float cx = 0.74f * 394 + 102.44f, cy = 0.76f * 600 + 0.24f * 1072;
+    float d0 =
+        sqrtf((pl(0, 3)->x - cx) * (pl(0, 3)->x - cx) + (pl(0, 3)->y - cy) * (pl(0, 3)->y - cy));
+    for (int i = 0; i < 60; i++)
+        update_outfield_ai(m, 0, 3, 0, 1, 0, DT);
+    float d1 =
+        sqrtf((pl(0, 3)->x - cx) * (pl(0, 3)->x - cx) + (pl(0, 3)->y - cy) * (pl(0, 3)->y - cy));
+    EXPECT_LT(d1, d0 - 50.0f);
+    // In possession a forward picks a support spot away from team-mates and
+    // keeps it for 0.2..0.28 s.
+    park(pl(0, 6), 394, 600);
+    give_ball(0, 6);
+    pl(0, 9)->support_timer = 0.0f;
+    update_outfield_ai(m, 0, 9, 0, 0, 0, DT);
+    EXPECT_GE(pl(0, 9)->support_timer, 0.2f);
+    EXPECT_LE(pl(0, 9)->support_timer, 0.28f);
+    float sx = pl(0, 9)->support_x, sy = pl(0, 9)->support_y;
+    EXPECT_GE(sx, 106.0f);
+    EXPECT_LE(sx, 682.0f);
+    EXPECT_LT(sy, 600.0f); // ahead of the ball for a side attacking toward y 92
+    for (int s = 1; s < 11; s++)
+    {
+        if (s == 9)
+            continue;
+        EXPECT_GT(sqrtf((pl(0, s)->x - sx) * (pl(0, s)->x - sx) +
+                        (pl(0, s)->y - sy) * (pl(0, s)->y - sy)),
+                  20.0f)
+            << s;
+    }
+}
