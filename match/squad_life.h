@@ -18,6 +18,10 @@ int32_t apply_queued_subs(MatchRecord* match, int32_t resume_phase);
 int32_t pick_bench_replacement(const TeamState* team, int32_t role);
 
 void injure_player(MatchRecord* match, int32_t team, int32_t slot, int32_t force_severe);
+// The same from inside a foul judgement: a computer side's substitution for a
+// badly injured victim is queued for the restart rather than made at once, so
+// the stoppage that follows treats the victim, not his substitute.
+void injure_fouled_player(MatchRecord* match, int32_t team, int32_t slot, int32_t force_severe);
 void update_ai_coach(MatchRecord* match, int32_t team, float dt);
 void consider_substitution(MatchRecord* match, int32_t team, float dt);
 void compute_man_of_match(MatchRecord* match);

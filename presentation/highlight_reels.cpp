@@ -1,10 +1,556 @@
-// highlight_reels.cpp -- saved highlight reels.
-#include "presentation/highlight_reels.h"
+// highlight_reels.cpp -- reel files: a match's clips saved in the data folder,
+// listed for the archive, loaded for the clip player and deleted.
+//
+// A reel is a 952-byte header, then each clip's 132-byte record followed by
+// its frames. The header and every clip are checked whole (checksum, text
+// fields ended inside their fields, kinds, weather, hour and frame counts in
+// range, nothing missing and nothing after the last clip) before anything of
+// the file is used; a file failing any test is treated as absent.
+#include "presentation/highlight_clips.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "match/match_record.h"
+#include "platform/sys.h"
+#include "shell/shell_state.h"
+
+ReelSummary g_reel_list[REEL_SLOTS];
 HighlightReel g_loaded_reel;
+MatchRecord g_clip_match;
 
-// Empty until the highlight reels land.
+#define REEL_VERSION 1
+#define REEL_MAX_BYTES                                                                             \
+    (REEL_HEADER_BYTES +                                                                           \
+     HIGHLIGHT_MAX_CLIPS * (sizeof(HighlightClip) + HIGHLIGHT_MAX_FRAMES * sizeof(ReplayFrame)))
+
+// Header offsets.
+enum
+{
+    RH_TAG = 0,
+    RH_VERSION = 4,
+    RH_CHECKSUM = 8,
+    RH_SEQUENCE = 12,
+    RH_CLIPS = 16,
+    RH_CLUBS = 20,
+    RH_GOALS = 28,
+    RH_SHOOTOUT = 36,
+    RH_WEATHER = 44,
+    RH_HOUR = 48,
+    RH_MINUTE = 52,
+    RH_LENGTH = 56,
+    RH_ATTENDANCE = 60,
+    RH_TIER = 64,
+    RH_TEAM_BYTES = 68, // strengths, styles, then 4 kit bytes per side
+    RH_NAMES = 80,
+    RH_CODES = 136,
+    RH_FEED = 144,
+    RH_NATION_CODE = 168,
+    RH_NATION_NAME = 172,
+    RH_COMPETITION = 200,
+    RH_MOTM_NAME = 232,
+    RH_MOTM_CODE = 252,
+    RH_MOTM_TEAM = 256,
+    RH_MOTM_NUMBER = 260,
+    RH_MOTM_RATING = 264,
+    RH_LINEUPS = 268,
+};
+
+static_assert(4 + SKILL_COUNT + 20 == REEL_LINEUP_BYTES, "a line-up entry is 31 bytes");
+
+struct TextField
+{
+    int offset;
+    int size;
+};
+
+static const TextField HEADER_TEXTS[] = {
+    {RH_NAMES, 28},     {RH_NAMES + 28, 28}, {RH_CODES, 4},        {RH_CODES + 4, 4},
+    {RH_FEED, 24},      {RH_NATION_CODE, 4}, {RH_NATION_NAME, 28}, {RH_COMPETITION, 32},
+    {RH_MOTM_NAME, 20}, {RH_MOTM_CODE, 4},
+};
+
+static void put_i32(uint8_t* p, int32_t v)
+{
+    uint32_t u = (uint32_t)v;
+    p[0] = (uint8_t)u;
+    p[1] = (uint8_t)(u >> 8);
+    p[2] = (uint8_t)(u >> 16);
+    p[3] = (uint8_t)(u >> 24);
+}
+
+static int32_t get_i32(const uint8_t* p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
+                     (uint32_t)p[3] << 24);
+}
+
+static void put_text(uint8_t* p, int size, const char* text)
+{
+    snprintf((char*)p, (size_t)size, "%s", text);
+}
+
+static bool text_ended(const uint8_t* p, int size)
+{
+    return memchr(p, 0, (size_t)size) != nullptr;
+}
+
+static uint32_t fnv1a(uint32_t h, const void* data, size_t size)
+{
+    const uint8_t* p = (const uint8_t*)data;
+    for (size_t i = 0; i < size; i++)
+    {
+        h ^= p[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
+static void reel_path(int32_t slot, char* out, size_t size)
+{
+    snprintf(out, size, "ASSTS/KVDB/HGL_%d.SAV", (int)slot);
+}
+
+// ---- reading and checking ---------------------------------------------------------
+
+// Reads the slot's whole file; null when it cannot be read or is too large.
+static uint8_t* read_reel_file(int32_t slot, size_t* out_size)
+{
+    char path[64];
+    reel_path(slot, path, sizeof(path));
+    FILE* f = sys_fopen(path, "rb");
+    if (!f)
+        return nullptr;
+    size_t cap = REEL_MAX_BYTES + 1; // one more byte shows an over-long file
+    uint8_t* buf = (uint8_t*)malloc(cap);
+    size_t size = 0;
+    if (buf)
+    {
+        size_t got;
+        while (size < cap && (got = fread(buf + size, 1, cap - size, f)) > 0)
+            size += got;
+        if (ferror(f) || size > REEL_MAX_BYTES)
+        {
+            free(buf);
+            buf = nullptr;
+        }
+    }
+    fclose(f);
+    *out_size = size;
+    return buf;
+}
+
+static bool clip_record_ok(const HighlightClip* c)
+{
+    return c->kind >= HIGHLIGHT_GOAL && c->kind <= HIGHLIGHT_FOUL && c->frame_count >= 1 &&
+           c->frame_count <= HIGHLIGHT_MAX_FRAMES && c->key_frame >= 0 &&
+           c->key_frame < c->frame_count && text_ended((const uint8_t*)c->title, 40) &&
+           text_ended((const uint8_t*)c->caption, 48);
+}
+
+// Checks a whole reel image. On success fills the clip records and the
+// offset of each clip's frames in the image.
+static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
+                        size_t* frame_offsets)
+{
+    if (size < REEL_HEADER_BYTES || memcmp(buf + RH_TAG, "HGL1", 4) != 0 ||
+        get_i32(buf + RH_VERSION) != REEL_VERSION)
+        return false;
+    int32_t count = get_i32(buf + RH_CLIPS);
+    if (count < 1 || count > HIGHLIGHT_MAX_CLIPS)
+        return false;
+    int32_t weather = get_i32(buf + RH_WEATHER);
+    int32_t hour = get_i32(buf + RH_HOUR);
+    if (weather < WEATHER_CLEAR || weather > WEATHER_HOT || hour < 0 || hour > 23)
+        return false;
+    for (const TextField& t : HEADER_TEXTS)
+        if (!text_ended(buf + t.offset, t.size))
+            return false;
+    for (int i = 0; i < 2 * MATCH_TEAM_PLAYERS; i++)
+        if (!text_ended(buf + RH_LINEUPS + i * REEL_LINEUP_BYTES + 11, 20))
+            return false;
+
+    uint32_t sum = fnv1a(2166136261u, buf + RH_SEQUENCE, REEL_HEADER_BYTES - RH_SEQUENCE);
+    size_t at = REEL_HEADER_BYTES;
+    for (int32_t i = 0; i < count; i++)
+    {
+        if (size - at < sizeof(HighlightClip))
+            return false;
+        memcpy(&clips[i], buf + at, sizeof(HighlightClip));
+        if (!clip_record_ok(&clips[i]))
+            return false;
+        size_t bytes = (size_t)clips[i].frame_count * sizeof(ReplayFrame);
+        if (size - at - sizeof(HighlightClip) < bytes)
+            return false;
+        sum = fnv1a(sum, buf + at, sizeof(HighlightClip) + bytes);
+        frame_offsets[i] = at + sizeof(HighlightClip);
+        at += sizeof(HighlightClip) + bytes;
+    }
+    if (at != size)
+        return false;
+    return sum == (uint32_t)get_i32(buf + RH_CHECKSUM);
+}
+
+// ---- writing ---------------------------------------------------------------------------
+
+static void put_lineup(uint8_t* p, const PlayerState* player)
+{
+    p[0] = player->role;
+    p[1] = player->number;
+    p[2] = player->look1;
+    p[3] = player->look2;
+    memcpy(p + 4, player->skills, SKILL_COUNT);
+    put_text(p + 11, 20, player->name);
+}
+
+static void build_header(uint8_t* h, const MatchRecord* m, uint32_t sequence)
+{
+    memset(h, 0, REEL_HEADER_BYTES);
+    memcpy(h + RH_TAG, "HGL1", 4);
+    put_i32(h + RH_VERSION, REEL_VERSION);
+    put_i32(h + RH_SEQUENCE, (int32_t)sequence);
+    put_i32(h + RH_CLIPS, g_highlight_count);
+    const TeamState* t = m->teams;
+    for (int s = 0; s < 2; s++)
+    {
+        put_i32(h + RH_CLUBS + 4 * s, t[s].club);
+        put_i32(h + RH_GOALS + 4 * s, t[s].goals);
+        put_i32(h + RH_SHOOTOUT + 4 * s, t[s].shootout_goals);
+        h[RH_TEAM_BYTES + s] = t[s].strength;
+        h[RH_TEAM_BYTES + 2 + s] = t[s].style;
+        uint8_t* kit = h + RH_TEAM_BYTES + 4 + 4 * s;
+        kit[0] = t[s].kit_shirt;
+        kit[1] = t[s].kit_second;
+        kit[2] = t[s].kit_third;
+        kit[3] = t[s].kit_keeper;
+        put_text(h + RH_NAMES + 28 * s, 28, t[s].name);
+        put_text(h + RH_CODES + 4 * s, 4, t[s].code);
+        for (int p = 0; p < MATCH_TEAM_PLAYERS; p++)
+            put_lineup(h + RH_LINEUPS + (s * MATCH_TEAM_PLAYERS + p) * REEL_LINEUP_BYTES,
+                       &t[s].players[p]);
+    }
+    put_i32(h + RH_WEATHER, m->conditions.weather);
+    put_i32(h + RH_HOUR, m->conditions.kickoff_hour);
+    put_i32(h + RH_MINUTE, m->conditions.kickoff_minute);
+    put_i32(h + RH_LENGTH, m->length_minutes);
+    put_i32(h + RH_ATTENDANCE, m->conditions.attendance);
+    put_i32(h + RH_TIER, m->competition_tier);
+    put_text(h + RH_FEED, 24, m->feed_caption);
+    put_text(h + RH_NATION_CODE, 4, m->nation_code);
+    put_text(h + RH_NATION_NAME, 28, m->nation_name);
+    put_text(h + RH_COMPETITION, 32, m->competition_name);
+    put_text(h + RH_MOTM_NAME, 20, m->motm_name);
+    if (m->motm_team == 0 || m->motm_team == 1)
+        put_text(h + RH_MOTM_CODE, 4, t[m->motm_team].code);
+    put_i32(h + RH_MOTM_TEAM, m->motm_team);
+    put_i32(h + RH_MOTM_NUMBER, m->motm_number);
+    put_i32(h + RH_MOTM_RATING, m->motm_rating);
+}
+
+int32_t save_highlight_reel(MatchRecord* match)
+{
+    if (!match || g_highlight_count <= 0)
+        return -1;
+    int32_t count =
+        g_highlight_count > HIGHLIGHT_MAX_CLIPS ? HIGHLIGHT_MAX_CLIPS : g_highlight_count;
+    size_t total = REEL_HEADER_BYTES;
+    for (int32_t i = 0; i < count; i++)
+    {
+        int32_t n = g_highlight_clips[i].frame_count;
+        if (!g_highlight_frames[i] || n < 1 || n > HIGHLIGHT_MAX_FRAMES)
+            return -1;
+        total += sizeof(HighlightClip) + (size_t)n * sizeof(ReplayFrame);
+    }
+
+    int32_t slot;
+    uint32_t sequence;
+    if (g_highlight_slot >= 0 && g_highlight_slot < REEL_SLOTS && g_highlight_sequence != 0)
+    {
+        slot = g_highlight_slot;
+        sequence = g_highlight_sequence;
+    }
+    else
+    {
+        // The first free slot, else the oldest reel's; a damaged file counts as free.
+        int32_t free_slot = -1, oldest = -1;
+        uint32_t oldest_seq = 0, highest = 0;
+        for (int32_t s = 0; s < REEL_SLOTS; s++)
+        {
+            size_t size = 0;
+            uint8_t* buf = read_reel_file(s, &size);
+            HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
+            size_t offsets[HIGHLIGHT_MAX_CLIPS];
+            bool used = buf && verify_reel(buf, size, clips, offsets);
+            uint32_t seq = used ? (uint32_t)get_i32(buf + RH_SEQUENCE) : 0;
+            free(buf);
+            if (!used)
+            {
+                if (free_slot < 0)
+                    free_slot = s;
+                continue;
+            }
+            if (seq > highest)
+                highest = seq;
+            if (oldest < 0 || seq < oldest_seq)
+            {
+                oldest = s;
+                oldest_seq = seq;
+            }
+        }
+        slot = free_slot >= 0 ? free_slot : oldest;
+        sequence = highest + 1;
+    }
+
+    uint8_t* image = (uint8_t*)malloc(total);
+    if (!image)
+        return -1;
+    // The count written is the count checked above.
+    int32_t saved_count = g_highlight_count;
+    g_highlight_count = count;
+    build_header(image, match, sequence);
+    g_highlight_count = saved_count;
+    size_t at = REEL_HEADER_BYTES;
+    for (int32_t i = 0; i < count; i++)
+    {
+        size_t bytes = (size_t)g_highlight_clips[i].frame_count * sizeof(ReplayFrame);
+        memcpy(image + at, &g_highlight_clips[i], sizeof(HighlightClip));
+        memcpy(image + at + sizeof(HighlightClip), g_highlight_frames[i], bytes);
+        at += sizeof(HighlightClip) + bytes;
+    }
+    uint32_t sum = fnv1a(2166136261u, image + RH_SEQUENCE, total - RH_SEQUENCE);
+    put_i32(image + RH_CHECKSUM, (int32_t)sum);
+
+    char path[64];
+    reel_path(slot, path, sizeof(path));
+    // Through a temporary file: a failed write leaves the earlier reel whole.
+    int ok = sys_write_file_atomic(path, image, total);
+    free(image);
+    if (!ok)
+        return -1;
+
+    g_highlight_sequence = sequence;
+    g_highlight_slot = slot;
+    g_highlight_unsaved = 0;
+    // The clip player must not go on showing what this slot held before.
+    if (g_loaded_reel.loaded && g_loaded_reel.slot == slot)
+        free_highlight_reel(&g_loaded_reel);
+    return slot;
+}
+
+// ---- listing, loading and deleting -------------------------------------------------
+
+static void copy_text(char* dst, const uint8_t* src, int size)
+{
+    memcpy(dst, src, (size_t)size);
+    dst[size - 1] = 0;
+}
+
+static void fill_summary(ReelSummary* r, int32_t slot, const uint8_t* h, const HighlightClip* clips)
+{
+    memset(r, 0, sizeof(*r));
+    r->valid = 1;
+    r->slot = slot;
+    r->sequence = (uint32_t)get_i32(h + RH_SEQUENCE);
+    r->clip_count = get_i32(h + RH_CLIPS);
+    r->home_club = get_i32(h + RH_CLUBS);
+    r->away_club = get_i32(h + RH_CLUBS + 4);
+    r->home_goals = get_i32(h + RH_GOALS);
+    r->away_goals = get_i32(h + RH_GOALS + 4);
+    r->home_shootout_goals = get_i32(h + RH_SHOOTOUT);
+    r->away_shootout_goals = get_i32(h + RH_SHOOTOUT + 4);
+    r->weather = get_i32(h + RH_WEATHER);
+    r->kickoff_hour = get_i32(h + RH_HOUR);
+    memcpy(r->home_kit, h + RH_TEAM_BYTES + 4, 3);
+    memcpy(r->away_kit, h + RH_TEAM_BYTES + 8, 3);
+    copy_text(r->home_name, h + RH_NAMES, 28);
+    copy_text(r->away_name, h + RH_NAMES + 28, 28);
+    copy_text(r->home_code, h + RH_CODES, 4);
+    copy_text(r->away_code, h + RH_CODES + 4, 4);
+    copy_text(r->feed_caption, h + RH_FEED, 24);
+    copy_text(r->motm_name, h + RH_MOTM_NAME, 20);
+    copy_text(r->motm_code, h + RH_MOTM_CODE, 4);
+    r->motm_rating = get_i32(h + RH_MOTM_RATING);
+    memcpy(r->clips, clips, (size_t)r->clip_count * sizeof(HighlightClip));
+}
+
+int32_t list_highlight_reels(void)
+{
+    int32_t count = 0;
+    memset(g_reel_list, 0, sizeof(g_reel_list));
+    for (int32_t s = 0; s < REEL_SLOTS && count < REEL_SLOTS; s++)
+    {
+        size_t size = 0;
+        uint8_t* buf = read_reel_file(s, &size);
+        if (!buf)
+            continue;
+        HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
+        size_t offsets[HIGHLIGHT_MAX_CLIPS];
+        if (verify_reel(buf, size, clips, offsets))
+            fill_summary(&g_reel_list[count++], s, buf, clips);
+        free(buf);
+    }
+    // Newest first; stable, so equal sequences keep their slot order.
+    for (int32_t i = 1; i < count; i++)
+    {
+        ReelSummary item = g_reel_list[i];
+        int32_t j = i - 1;
+        while (j >= 0 && g_reel_list[j].sequence < item.sequence)
+        {
+            g_reel_list[j + 1] = g_reel_list[j];
+            j--;
+        }
+        g_reel_list[j + 1] = item;
+    }
+    g_reel_count = count;
+    return count;
+}
+
 void free_highlight_reel(HighlightReel* reel)
 {
-    (void)reel;
+    if (!reel)
+        return;
+    for (int i = 0; i < HIGHLIGHT_MAX_CLIPS; i++)
+    {
+        free(reel->frames[i]);
+        reel->frames[i] = nullptr;
+    }
+    reel->loaded = 0;
+}
+
+int32_t load_highlight_reel(int32_t slot, HighlightReel* reel)
+{
+    if (slot < 0 || slot >= REEL_SLOTS || !reel)
+        return 0;
+    free_highlight_reel(reel);
+    memset(reel, 0, sizeof(*reel));
+
+    size_t size = 0;
+    uint8_t* buf = read_reel_file(slot, &size);
+    if (!buf)
+        return 0;
+    size_t offsets[HIGHLIGHT_MAX_CLIPS];
+    bool ok = verify_reel(buf, size, reel->clips, offsets);
+    if (ok)
+    {
+        memcpy(reel->header, buf, REEL_HEADER_BYTES);
+        int32_t count = get_i32(buf + RH_CLIPS);
+        for (int32_t i = 0; i < count && ok; i++)
+        {
+            size_t bytes = (size_t)reel->clips[i].frame_count * sizeof(ReplayFrame);
+            reel->frames[i] = (ReplayFrame*)malloc(bytes);
+            if (!reel->frames[i])
+                ok = false;
+            else
+                memcpy(reel->frames[i], buf + offsets[i], bytes);
+        }
+    }
+    free(buf);
+    if (!ok)
+    {
+        free_highlight_reel(reel);
+        memset(reel, 0, sizeof(*reel));
+        return 0;
+    }
+    reel->slot = slot;
+    reel->loaded = 1;
+    return 1;
+}
+
+int32_t delete_highlight_reel(int32_t slot)
+{
+    if (slot < 0 || slot >= REEL_SLOTS)
+        return 0;
+    char path[64], real[512];
+    reel_path(slot, path, sizeof(path));
+    sys_path_resolve(path, real, sizeof(real));
+    if (real[0] == 0 || remove(real) != 0)
+        return 0;
+    if (slot == g_highlight_slot)
+    {
+        g_highlight_slot = -1;
+        g_highlight_sequence = 0;
+    }
+    return 1;
+}
+
+// ---- the clip player's record ---------------------------------------------------------
+
+static void read_lineup(PlayerState* p, const uint8_t* e)
+{
+    p->role = e[0];
+    p->number = e[1];
+    p->look1 = e[2];
+    p->look2 = e[3];
+    memcpy(p->skills, e + 4, SKILL_COUNT);
+    copy_text(p->name, e + 11, 20);
+    p->stamina = 1.0f;
+}
+
+int32_t start_clip_replay(HighlightReel* reel, int32_t clip)
+{
+    if (!reel || !reel->loaded)
+        return 0;
+    const uint8_t* h = reel->header;
+    int32_t count = get_i32(h + RH_CLIPS);
+    if (clip < 0 || clip >= count || clip >= HIGHLIGHT_MAX_CLIPS || !reel->frames[clip] ||
+        reel->clips[clip].frame_count <= 0)
+        return 0;
+
+    MatchRecord* m = &g_clip_match;
+    memset(m, 0, sizeof(*m));
+    m->phase = PHASE_REPLAY;
+    m->length_minutes = get_i32(h + RH_LENGTH);
+    m->conditions.weather = get_i32(h + RH_WEATHER);
+    m->conditions.kickoff_hour = get_i32(h + RH_HOUR);
+    m->conditions.kickoff_minute = get_i32(h + RH_MINUTE);
+    int32_t attendance = get_i32(h + RH_ATTENDANCE);
+    m->conditions.attendance = attendance > 0 ? attendance : 75;
+    m->competition_tier = get_i32(h + RH_TIER);
+    copy_text(m->feed_caption, h + RH_FEED, 24);
+    copy_text(m->nation_code, h + RH_NATION_CODE, 4);
+    copy_text(m->nation_name, h + RH_NATION_NAME, 28);
+    copy_text(m->competition_name, h + RH_COMPETITION, 32);
+    for (int s = 0; s < 2; s++)
+    {
+        TeamState* t = &m->teams[s];
+        t->club = get_i32(h + RH_CLUBS + 4 * s);
+        t->shootout_goals = get_i32(h + RH_SHOOTOUT + 4 * s);
+        t->strength = h[RH_TEAM_BYTES + s];
+        t->style = h[RH_TEAM_BYTES + 2 + s];
+        const uint8_t* kit = h + RH_TEAM_BYTES + 4 + 4 * s;
+        t->kit_shirt = kit[0];
+        t->kit_second = kit[1];
+        t->kit_third = kit[2];
+        t->kit_keeper = kit[3];
+        copy_text(t->name, h + RH_NAMES + 28 * s, 28);
+        copy_text(t->code, h + RH_CODES + 4 * s, 4);
+        for (int p = 0; p < MATCH_TEAM_PLAYERS; p++)
+            read_lineup(&t->players[p],
+                        h + RH_LINEUPS + (s * MATCH_TEAM_PLAYERS + p) * REEL_LINEUP_BYTES);
+    }
+
+    const HighlightClip* c = &reel->clips[clip];
+    m->clock = (float)c->minute;
+    m->teams[0].goals = c->home_goals;
+    m->teams[1].goals = c->away_goals;
+    ReplayState* r = &m->replay;
+    r->window_start = 0;
+    r->window_length = c->frame_count;
+    r->playhead = 0.0f;
+    r->kind = c->kind;
+    r->key_frame = c->key_frame;
+    r->freeze = 0.0f;
+    r->key_paused = c->kind == HIGHLIGHT_GOAL ? 1 : 0;
+    r->speed = 0.55f;
+    r->focus_x = c->focus_x;
+    r->focus_y = c->focus_y;
+    r->line_def_y = c->line_def_y;
+    r->line_att_y = c->line_att_y;
+    copy_text(r->title, (const uint8_t*)c->title, 40);
+    copy_text(r->caption, (const uint8_t*)c->caption, 48);
+
+    int32_t n = c->frame_count < REPLAY_RING_FRAMES ? c->frame_count : REPLAY_RING_FRAMES;
+    memcpy(g_replay_ring, reel->frames[clip], (size_t)n * sizeof(ReplayFrame));
+    return 1;
 }
