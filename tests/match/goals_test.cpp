@@ -162,9 +162,11 @@ TEST_F(Goals, CelebrationEndsInTheGoalReplay)
     run_until_phase_changes(&m, 0.05f, 100);
     ASSERT_EQ(m.phase, PHASE_REPLAY);
     EXPECT_EQ(m.replay.kind, HIGHLIGHT_GOAL);
-    EXPECT_EQ(m.replay.window_length, 40);
+    // 40 frames held, and 11 more recorded while the celebration ran.
+    EXPECT_EQ(m.replay.held, 51);
+    EXPECT_EQ(m.replay.window_length, 51);
     EXPECT_EQ(m.replay.window_start, 61);
-    EXPECT_EQ(m.replay.key_frame, 30);
+    EXPECT_EQ(m.replay.key_frame, 41);
     EXPECT_EQ(m.replay.key_paused, 1);
     EXPECT_EQ(m.replay.speed, 0.55f);
 
