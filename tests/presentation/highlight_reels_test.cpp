@@ -1,0 +1,370 @@
+// Reel files: saved, listed, loaded, played and deleted; damaged files are absent.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../match/match_fixture.h"
+#include "presentation/highlight_clips.h"
+#include "presentation/replay_ring.h"
+#include "shell/shell_state.h"
+#include "temp_dir.h"
+
+namespace
+{
+
+typedef std::vector<uint8_t> Bytes;
+
+std::string reel_file(int slot)
+{
+    return "ASSTS/KVDB/HGL_" + std::to_string(slot) + ".SAV";
+}
+
+Bytes read_bytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const Bytes& b)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write((const char*)b.data(), (std::streamsize)b.size());
+}
+
+uint32_t get32(const Bytes& b, size_t at)
+{
+    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
+           (uint32_t)b[at + 3] << 24;
+}
+
+void put32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+// The reel's own checksum, written again after a change that must get past it.
+void reseal(Bytes& b)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 12; i < b.size(); i++)
+    {
+        h ^= b[i];
+        h *= 16777619u;
+    }
+    put32(b, 8, h);
+}
+
+struct Reels : ::testing::Test
+{
+    TempDir dir;
+    FallbackWorld world;
+    MatchRecord* m = &g_match;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir.root.empty());
+        new_match();
+    }
+    void TearDown() override
+    {
+        clear_match_highlights();
+        free_highlight_reel(&g_loaded_reel);
+    }
+
+    void new_match()
+    {
+        setup_cpu_match(m, &world.db, 5, 0);
+        m->phase = PHASE_PLAY;
+        m->clock = 12.0f;
+        for (int i = 0; i < 96; i++)
+        {
+            m->ball.x = (float)i;
+            m->ball.y = 500.0f + (float)i;
+            record_replay_frame(m);
+        }
+    }
+
+    void capture(int kind, int frames, const char* title)
+    {
+        capture_highlight(m, kind, frames, -1, 10.0f, 20.0f, 0.0f, 0.0f, title, "CAPTION");
+    }
+
+    // One saved reel of three clips; its bytes.
+    Bytes saved_reel()
+    {
+        capture(HIGHLIGHT_GOAL, 20, "FIRST");
+        capture(HIGHLIGHT_CARD, 12, "SECOND");
+        capture(HIGHLIGHT_OFF, 76, "THIRD");
+        EXPECT_EQ(save_highlight_reel(m), 0);
+        return read_bytes(reel_file(0));
+    }
+};
+
+TEST_F(Reels, SavedListedLoadedPlayedAndDeleted)
+{
+    m->teams[0].goals = 2;
+    m->teams[1].goals = 1;
+    m->conditions.attendance = 0;
+    m->conditions.weather = WEATHER_SNOWY;
+    m->conditions.kickoff_hour = 19;
+    m->motm_team = 1;
+    m->motm_rating = 84;
+    snprintf(m->motm_name, sizeof(m->motm_name), "STAR PLAYER");
+    EXPECT_EQ(save_highlight_reel(m), -1) << "no clip, no reel";
+    Bytes b = saved_reel();
+    ASSERT_EQ(b.size(), 952u + 3 * 132 + (20 + 12 + 76) * 752u);
+    EXPECT_EQ(memcmp(b.data(), "HGL1", 4), 0);
+    EXPECT_EQ(get32(b, 4), 1u);
+    EXPECT_EQ(get32(b, 12), 1u) << "the first reel's sequence";
+    EXPECT_EQ(get32(b, 16), 3u);
+    EXPECT_EQ(b[268 + 1], m->teams[0].players[0].number) << "home keeper's line-up entry";
+    EXPECT_EQ(g_highlight_slot, 0);
+    EXPECT_EQ(g_highlight_sequence, 1u);
+    EXPECT_EQ(g_highlight_unsaved, 0);
+
+    // A later save of the same match rewrites its slot under its sequence.
+    capture(HIGHLIGHT_FOUL, 30, "FOURTH");
+    EXPECT_EQ(save_highlight_reel(m), 0);
+    EXPECT_EQ(g_highlight_sequence, 1u);
+    EXPECT_FALSE(std::filesystem::exists("ASSTS/KVDB/HGL_1.SAV"));
+
+    ASSERT_EQ(list_highlight_reels(), 1);
+    EXPECT_EQ(g_reel_count, 1);
+    const ReelSummary& r = g_reel_list[0];
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.slot, 0);
+    EXPECT_EQ(r.clip_count, 4);
+    EXPECT_EQ(r.home_goals, 2);
+    EXPECT_EQ(r.weather, WEATHER_SNOWY);
+    EXPECT_STREQ(r.home_code, m->teams[0].code);
+    EXPECT_STREQ(r.away_name, m->teams[1].name);
+    EXPECT_STREQ(r.motm_name, "STAR PLAYER");
+    EXPECT_STREQ(r.motm_code, m->teams[1].code);
+    EXPECT_EQ(r.motm_rating, 84);
+    EXPECT_STREQ(r.clips[3].title, "FOURTH");
+
+    ASSERT_EQ(load_highlight_reel(0, &g_loaded_reel), 1);
+    EXPECT_EQ(g_loaded_reel.loaded, 1);
+    for (int i = 0; i < 4; i++)
+        ASSERT_EQ(memcmp(g_loaded_reel.frames[i], g_highlight_frames[i],
+                         (size_t)g_highlight_clips[i].frame_count * sizeof(ReplayFrame)),
+                  0)
+            << i;
+
+    EXPECT_EQ(start_clip_replay(&g_loaded_reel, 4), 0) << "no fifth clip";
+    EXPECT_EQ(start_clip_replay(&g_loaded_reel, -1), 0);
+    memset(g_replay_ring, 0, sizeof(g_replay_ring));
+    ASSERT_EQ(start_clip_replay(&g_loaded_reel, 2), 1);
+    const MatchRecord& c = g_clip_match;
+    EXPECT_EQ(c.phase, PHASE_REPLAY);
+    EXPECT_EQ(c.conditions.attendance, 75) << "a stored attendance of 0 shows as 75";
+    EXPECT_EQ(c.conditions.weather, WEATHER_SNOWY);
+    EXPECT_EQ(c.conditions.kickoff_hour, 19);
+    EXPECT_FLOAT_EQ(c.clock, 12.0f);
+    EXPECT_EQ(c.teams[0].goals, 2);
+    EXPECT_STREQ(c.teams[1].code, m->teams[1].code);
+    EXPECT_STREQ(c.teams[0].players[7].name, m->teams[0].players[7].name);
+    EXPECT_EQ(memcmp(c.teams[1].players[3].skills, m->teams[1].players[3].skills, SKILL_COUNT), 0);
+    EXPECT_FLOAT_EQ(c.teams[0].players[5].stamina, 1.0f);
+    EXPECT_EQ(c.replay.window_length, 76);
+    EXPECT_EQ(c.replay.window_start, 0);
+    EXPECT_EQ(c.replay.key_frame, 38);
+    EXPECT_EQ(c.replay.key_paused, 0);
+    EXPECT_STREQ(c.replay.title, "THIRD");
+    EXPECT_EQ(memcmp(g_replay_ring, g_loaded_reel.frames[2], 76 * sizeof(ReplayFrame)), 0);
+    ASSERT_EQ(start_clip_replay(&g_loaded_reel, 0), 1);
+    EXPECT_EQ(g_clip_match.replay.key_paused, 1) << "a goal clip";
+
+    EXPECT_EQ(delete_highlight_reel(0), 1);
+    EXPECT_FALSE(std::filesystem::exists(reel_file(0)));
+    EXPECT_EQ(g_highlight_slot, -1);
+    EXPECT_EQ(g_highlight_sequence, 0u);
+    EXPECT_EQ(delete_highlight_reel(0), 0) << "nothing left to delete";
+    EXPECT_EQ(delete_highlight_reel(8), 0);
+    EXPECT_EQ(list_highlight_reels(), 0);
+    EXPECT_EQ(load_highlight_reel(0, &g_loaded_reel), 0);
+    EXPECT_EQ(g_loaded_reel.loaded, 0);
+    EXPECT_EQ(start_clip_replay(&g_loaded_reel, 0), 0);
+
+    // Saving again after the delete takes a fresh slot.
+    EXPECT_EQ(save_highlight_reel(m), 0);
+    EXPECT_EQ(g_highlight_sequence, 1u);
+}
+
+TEST_F(Reels, NewMatchTakesAFreeSlotElseTheOldestReel)
+{
+    capture(HIGHLIGHT_GOAL, 10, "CLIP");
+    const uint32_t sequences[8] = {5, 9, 3, 7, 8, 6, 4, 10};
+    for (int s = 0; s < 8; s++)
+    {
+        g_highlight_slot = s;
+        g_highlight_sequence = sequences[s];
+        ASSERT_EQ(save_highlight_reel(m), s);
+    }
+    ASSERT_EQ(list_highlight_reels(), 8);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(g_reel_list[i].sequence, (uint32_t)(10 - i)) << "newest first";
+
+    g_highlight_slot = -1;
+    g_highlight_sequence = 0;
+    EXPECT_EQ(save_highlight_reel(m), 2);
+    EXPECT_EQ(g_highlight_sequence, 11u);
+
+    // A free slot is taken before the oldest reel.
+    ASSERT_EQ(delete_highlight_reel(5), 1);
+    g_highlight_slot = -1;
+    g_highlight_sequence = 0;
+    EXPECT_EQ(save_highlight_reel(m), 5);
+    EXPECT_EQ(g_highlight_sequence, 12u);
+}
+
+TEST_F(Reels, DamagedFilesAreTreatedAsAbsent)
+{
+    Bytes good = saved_reel();
+    ASSERT_EQ(good.size(), 952u + 3 * 132 + (20 + 12 + 76) * 752u);
+    const size_t clip0 = 952, clip1 = clip0 + 132 + 20 * 752, clip2 = clip1 + 132 + 12 * 752;
+    struct Damage
+    {
+        const char* what;
+        std::function<void(Bytes&)> apply;
+    } damages[] = {
+        {"tag", [](Bytes& b) { b[1] ^= 0x20; }},
+        {"version", [](Bytes& b) { b[4] ^= 0x01; }},
+        {"version 2 resealed",
+         [](Bytes& b)
+         {
+             put32(b, 4, 2);
+             reseal(b);
+         }},
+        {"checksum", [](Bytes& b) { b[9] ^= 0x10; }},
+        {"sequence", [](Bytes& b) { b[12] ^= 0x01; }},
+        {"clip count", [](Bytes& b) { b[16] ^= 0x01; }},
+        {"clip count 13 resealed",
+         [](Bytes& b)
+         {
+             put32(b, 16, 13);
+             reseal(b);
+         }},
+        {"home goals", [](Bytes& b) { b[28] ^= 0x04; }},
+        {"home name", [](Bytes& b) { b[81] ^= 0x40; }},
+        {"line-up skill", [](Bytes& b) { b[268 + 31 * 5 + 6] ^= 0x02; }},
+        {"last header byte", [](Bytes& b) { b[951] ^= 0x01; }},
+        {"clip minute", [=](Bytes& b) { b[clip1 + 4] ^= 0x01; }},
+        {"clip title", [=](Bytes& b) { b[clip2 + 44] ^= 0x01; }},
+        {"frame float", [=](Bytes& b) { b[clip0 + 132 + 752 * 3 + 2] ^= 0x80; }},
+        {"last frame byte", [](Bytes& b) { b.back() ^= 0x01; }},
+        {"code without its end resealed",
+         [](Bytes& b)
+         {
+             memset(&b[136], 'A', 4);
+             reseal(b);
+         }},
+        {"caption without its end resealed",
+         [=](Bytes& b)
+         {
+             memset(&b[clip1 + 84], 'C', 48);
+             reseal(b);
+         }},
+        {"clip kind 5 resealed",
+         [=](Bytes& b)
+         {
+             put32(b, clip1, 5);
+             reseal(b);
+         }},
+        {"weather 4 resealed",
+         [](Bytes& b)
+         {
+             put32(b, 44, 4);
+             reseal(b);
+         }},
+        {"hour 24 resealed",
+         [](Bytes& b)
+         {
+             put32(b, 48, 24);
+             reseal(b);
+         }},
+        {"frame count 77 resealed",
+         [=](Bytes& b)
+         {
+             put32(b, clip2 + 20, 77);
+             reseal(b);
+         }},
+        {"frame count 0 resealed",
+         [=](Bytes& b)
+         {
+             put32(b, clip0 + 20, 0);
+             reseal(b);
+         }},
+        {"key frame outside its clip resealed",
+         [=](Bytes& b)
+         {
+             put32(b, clip1 + 24, 12);
+             reseal(b);
+         }},
+        {"cut in the last clip's frames", [](Bytes& b) { b.resize(b.size() - 752); }},
+        {"cut by one byte", [](Bytes& b) { b.pop_back(); }},
+        {"cut in a clip record", [=](Bytes& b) { b.resize(clip2 + 100); }},
+        {"cut in the header", [](Bytes& b) { b.resize(500); }},
+        {"empty", [](Bytes& b) { b.clear(); }},
+        {"a byte after the last clip", [](Bytes& b) { b.push_back(0); }},
+    };
+    for (const Damage& d : damages)
+    {
+        Bytes bad = good;
+        d.apply(bad);
+        write_bytes(reel_file(0), bad);
+        EXPECT_EQ(list_highlight_reels(), 0) << d.what;
+        EXPECT_EQ(load_highlight_reel(0, &g_loaded_reel), 0) << d.what;
+        EXPECT_EQ(g_loaded_reel.loaded, 0) << d.what;
+        for (int i = 0; i < HIGHLIGHT_MAX_CLIPS; i++)
+            EXPECT_EQ(g_loaded_reel.frames[i], nullptr) << d.what;
+    }
+
+    // The untouched bytes are a good reel, and a damaged slot counts as free.
+    write_bytes(reel_file(0), good);
+    EXPECT_EQ(list_highlight_reels(), 1);
+    EXPECT_EQ(load_highlight_reel(0, &g_loaded_reel), 1);
+    Bytes bad = good;
+    bad[12 + 952] ^= 1;
+    write_bytes(reel_file(0), bad);
+    new_match();
+    capture(HIGHLIGHT_FOUL, 10, "NEW");
+    EXPECT_EQ(save_highlight_reel(m), 0);
+    EXPECT_EQ(g_highlight_sequence, 1u);
+}
+
+TEST_F(Reels, FailedWriteKeepsTheEarlierReel)
+{
+    Bytes good = saved_reel();
+    // The temporary file cannot be made: a folder stands in its place.
+    std::filesystem::create_directory(reel_file(0) + ".tmp");
+    capture(HIGHLIGHT_FOUL, 10, "LATER");
+    EXPECT_EQ(save_highlight_reel(m), -1);
+    EXPECT_EQ(g_highlight_unsaved, 1) << "tried again after the next clip";
+    EXPECT_EQ(read_bytes(reel_file(0)), good);
+    std::filesystem::remove(reel_file(0) + ".tmp");
+    EXPECT_EQ(save_highlight_reel(m), 0);
+    EXPECT_EQ(g_highlight_unsaved, 0);
+    ASSERT_EQ(list_highlight_reels(), 1);
+    EXPECT_EQ(g_reel_list[0].clip_count, 4);
+}
+
+TEST_F(Reels, RewritingTheLoadedSlotUnloadsTheOldReel)
+{
+    saved_reel();
+    ASSERT_EQ(load_highlight_reel(0, &g_loaded_reel), 1);
+    capture(HIGHLIGHT_FOUL, 10, "LATER");
+    ASSERT_EQ(save_highlight_reel(m), 0);
+    EXPECT_EQ(g_loaded_reel.loaded, 0) << "the player must load the new clips";
+    ASSERT_EQ(load_highlight_reel(0, &g_loaded_reel), 1);
+    EXPECT_STREQ(g_loaded_reel.clips[3].title, "LATER");
+}
+
+} // namespace
