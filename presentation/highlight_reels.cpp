@@ -6,7 +6,7 @@
 // fields ended inside their fields, kinds, weather, hour and frame counts in
 // range, nothing missing and nothing after the last clip) before anything of
 // the file is used; a file failing any test is treated as absent.
-#include "presentation/highlight_clips.h"
+#include "presentation/highlight_reels.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../match/match_fixture.h"
-#include "presentation/highlight_clips.h"
+#include "presentation/highlight_reels.h"
 #include "presentation/replay_ring.h"
 #include "shell/shell_state.h"
 #include "temp_dir.h"

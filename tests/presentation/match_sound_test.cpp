@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "presentation/match_sound.h"
+#include "presentation/sound_bank.h"
 #include "shell/shell_state.h"
 #include "temp_dir.h"
 
@@ -95,7 +96,7 @@ struct Sound : ::testing::Test
         const MixerChannel& c = g_mix_channels[7];
         if (!c.active)
             return -1;
-        for (int i = 0; i < CHANT_COUNT; i++)
+        for (int i = 0; i < CHANT_SLOTS; i++)
             if (c.sample == &g_chant_slots[i])
                 return i;
         return -2;
@@ -134,8 +135,8 @@ TEST_F(Sound, WithoutASoundFolderEffectsAreSynthesizedAndChantsAbsent)
 {
     g_progress_cb = record_progress;
     load_match_sfx();
-    const uint32_t lengths[SFX_COUNT] = {4851, 11466, 2866, 7938, 36382, 9261, 20947, 705};
-    for (int i = 0; i < SFX_COUNT; i++)
+    const uint32_t lengths[SFX_SLOTS] = {4851, 11466, 2866, 7938, 36382, 9261, 20947, 705};
+    for (int i = 0; i < SFX_SLOTS; i++)
     {
         const WavSample& s = g_sfx_slots[i];
         ASSERT_NE(s.data, nullptr) << i;
@@ -153,7 +154,7 @@ TEST_F(Sound, WithoutASoundFolderEffectsAreSynthesizedAndChantsAbsent)
             loud += abs((int)s.data[k] - 128) > 8;
         EXPECT_GT(loud, (int)s.length / 20) << i;
     }
-    for (int c = 0; c < CHANT_COUNT; c++)
+    for (int c = 0; c < CHANT_SLOTS; c++)
         EXPECT_EQ(g_chant_slots[c].data, nullptr);
     EXPECT_EQ(g_sfx_loaded, 1);
     EXPECT_EQ(g_last_chant, -1);
@@ -296,7 +297,7 @@ TEST_F(Sound, ChantsChooseChannelSeven)
     int c = chant_on_channel7();
     EXPECT_TRUE(c == 0 || c == 1 || c == 4) << c;
     EXPECT_EQ(g_last_chant, c);
-    EXPECT_EQ(g_chant_playing, 1);
+    EXPECT_EQ(g_chant_active, 1);
     // m = 0.4 + 0.1 + 0.128; volume (0.36 + 0.28 m) x 1.008
     double f = (0.36 + 0.28 * 0.628) * 1.008;
     EXPECT_NEAR(g_mix_channels[7].volume, f * 65536.0, 40.0);
@@ -364,7 +365,7 @@ TEST_F(Sound, DirectorByPhase)
     // Full time stops it.
     m->phase = PHASE_FINISHED;
     update_crowd_ambience(m, 0.01f);
-    EXPECT_EQ(g_chant_playing, 0);
+    EXPECT_EQ(g_chant_active, 0);
     EXPECT_FLOAT_EQ(g_chant_timer, 0.35f);
 
     // The post-match scene sings chant 6 for a celebration of 2 or more.
