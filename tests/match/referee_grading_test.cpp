@@ -268,32 +268,65 @@ TEST_F(RefMatch, PlayOnGradesByKind)
 // and goals stop the clock and wait.
 TEST_F(RefMatch, IncidentsWaitForTheUsersDecision)
 {
-    pend_incident(&m, INCIDENT_RECKLESS_FOUL, 1, 5, 0, 9, 394.0f, 500.0f);
-    m.incident.decision_timer = 3.4f;
-    float clock = m.clock;
-    int ticks = 0;
-    while (m.incident.pending && ticks < 1000)
+    struct Row
     {
-        kv_sim_update(&m, nullptr, nullptr, REF_DT);
-        ticks++;
+        int32_t kind;
+        float timer;
+        const char* text; // graded at the expiry
+    } rows[] = {{1, 3.4f, "CLEAN TACKLE -> PLAY ON"},   {2, 3.4f, "MISSED FOUL (NO WHISTLE)"},
+                {3, 3.4f, "MISSED RECKLESS FOUL!"},     {4, 3.4f, "MISSED SERIOUS RED FOUL!"},
+                {5, 3.3f, "BOX DIVE -> WAVED PLAY ON"}, {6, 3.25f, "MISSED OFFSIDE CALL!"},
+                {7, 2.45f, "TIGHT ONSIDE -> PLAY ON"}};
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.text);
+        SetUp();
+        pend_incident(&m, r.kind, 1, 5, 0, 9, 394.0f, 500.0f);
+        m.incident.decision_timer = r.timer;
+        float clock = m.clock;
+        int ticks = 0;
+        while (m.incident.pending && ticks < 1000)
+        {
+            kv_sim_update(&m, nullptr, nullptr, REF_DT);
+            ticks++;
+        }
+        EXPECT_NEAR(ticks * REF_DT, r.timer, 2 * REF_DT);
+        EXPECT_GT(m.clock, clock);
+        ASSERT_GE(m.assessment_count, 1);
+        EXPECT_STREQ(m.assessment[0].text, r.text);
     }
-    EXPECT_NEAR(ticks * REF_DT, 3.4f, 2 * REF_DT);
-    EXPECT_GT(m.clock, clock);
-    EXPECT_STREQ(last().text, "MISSED RECKLESS FOUL!");
-    EXPECT_EQ(last().outcome, OUTCOME_MISSED);
 
-    open_play(&m);
-    pend_incident(&m, INCIDENT_THROW_IN, -1, -1, 0, -1, 88.0f, 400.0f);
-    m.line_call_wait = 0.0f;
-    clock = m.clock;
-    float heat = m.officials.heat;
-    for (int i = 0; i < 300; i++)
-        kv_sim_update(&m, nullptr, nullptr, REF_DT);
-    EXPECT_EQ(m.incident.pending, 1);
-    EXPECT_FLOAT_EQ(m.clock, clock);
-    EXPECT_NEAR(m.line_call_wait, 5.0f, 0.01f);
-    EXPECT_NEAR(m.officials.heat, heat + 3.5f * 1.5f, 0.1f);
-    EXPECT_STREQ(m.fourth_line, "4TH: BALL OUT! BLOW WHISTLE [SPC]");
+    for (int32_t kind : {INCIDENT_THROW_IN, INCIDENT_GOAL_LINE, INCIDENT_GOAL})
+    {
+        SCOPED_TRACE(kind);
+        SetUp();
+        pend_incident(&m, kind, kind == INCIDENT_GOAL ? 0 : -1, 9, 0, -1, 88.0f, 400.0f);
+        m.line_call_wait = 0.0f;
+        float clock = m.clock;
+        float heat = m.officials.heat;
+        for (int i = 0; i < 300; i++)
+            kv_sim_update(&m, nullptr, nullptr, REF_DT);
+        EXPECT_EQ(m.incident.pending, 1);
+        EXPECT_FLOAT_EQ(m.clock, clock);
+        EXPECT_NEAR(m.line_call_wait, 5.0f, 0.01f);
+        EXPECT_NEAR(m.officials.heat, heat + 3.5f * 1.5f, 0.1f);
+        EXPECT_EQ(m.assessment_count, 0);
+        if (kind != INCIDENT_GOAL)
+        {
+            EXPECT_STREQ(m.fourth_line, "4TH: BALL OUT! BLOW WHISTLE [SPC]");
+        }
+        else
+        {
+            EXPECT_STREQ(m.fourth_line, "4TH: CONFIRM GOAL - BLOW [SPC]!");
+        }
+        // The whistle opens the panel on it.
+        PlayerInput fire = no_input();
+        fire.fire_pressed = 1;
+        kv_sim_update(&m, &fire, nullptr, REF_DT);
+        EXPECT_EQ(m.phase, PHASE_DECISION_FREEZE);
+        EXPECT_EQ(m.incident.context,
+                  kind == INCIDENT_GOAL ? DECISION_GOAL_CHECK : DECISION_BALL_OUT);
+    }
 }
 
 TEST_F(RefMatch, WhistlePreSelection)
