@@ -398,3 +398,41 @@ TEST_F(Sound, NothingWithTheEffectsVolumeAtZero)
 }
 
 } // namespace
+
+namespace
+{
+
+// The sounds our tools put in the build's data folder are the ones the game loads.
+TEST(SoundData, TheDataFolderCarriesEverySound)
+{
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(KORVELL_BINARY_DIR);
+    load_match_sfx();
+    const char* effects[SFX_SLOTS] = {"KV_WHIST", "KV_WHSTL", "KV_KICK", "KV_POST",
+                                      "KV_CHEER", "KV_GASP",  "KV_BOO",  "KV_TICK"};
+    for (int i = 0; i < SFX_SLOTS; i++)
+    {
+        std::string path = std::string("ASSTS/SOUND/") + effects[i] + ".WAV";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_EQ(g_sfx_slots[i].length + 44u, std::filesystem::file_size(path)) << path;
+    }
+    for (int c = 0; c < CHANT_SLOTS; c++)
+    {
+        ASSERT_NE(g_chant_slots[c].data, nullptr) << c;
+        EXPECT_GT(g_chant_slots[c].length, (uint32_t)SFX_RATE) << "at least a second of singing";
+    }
+    for (int t = 0; t < 2; t++)
+    {
+        WavSample music;
+        char name[32];
+        snprintf(name, sizeof(name), "KV_BGM%d.WAV", t);
+        ASSERT_EQ(load_sound_asset(&music, name), 1) << name;
+        EXPECT_GT(music.length, (uint32_t)(10 * SFX_RATE));
+        EXPECT_EQ(music.sample_rate, (uint32_t)SFX_RATE);
+        free(music.data);
+    }
+    free_match_sfx();
+    std::filesystem::current_path(old);
+}
+
+} // namespace
