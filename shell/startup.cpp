@@ -167,10 +167,22 @@ void shell_build_camera(Camera* cam, int canvas_width, int canvas_height)
 
 // ---- loading screen ------------------------------------------------------------
 
+void (*g_boot_step_observer)(int percent, const char* title, const char* detail);
+
 static void progress(int percent, const char* title, const char* detail)
 {
+    if (g_boot_step_observer)
+        g_boot_step_observer(percent, title, detail);
     if (g_progress_cb)
         g_progress_cb(percent, title, detail);
+}
+
+// The first and the last picture go straight to the screen.
+static void progress_direct(int percent, const char* title, const char* detail)
+{
+    if (g_boot_step_observer)
+        g_boot_step_observer(percent, title, detail);
+    vga_draw_boot_progress(percent, title, detail);
 }
 
 static void clear_canvas(void)
@@ -186,7 +198,7 @@ int shell_load(Camera* camera)
     g_boot_spinner = 0;
     clear_canvas();
 
-    vga_draw_boot_progress(0, "Initializing Engine Subsystems", "Configuring Video & Palette");
+    progress_direct(0, "Initializing Engine Subsystems", "Configuring Video & Palette");
 
     progress(6, "Engine Initialized", "Mode X (320x240 Planar)");
     if (g_low_ram)
@@ -242,7 +254,7 @@ int shell_load(Camera* camera)
     picker_sync(&g_career_picker);
     picker_modest_club(&g_career_picker);
 
-    vga_draw_boot_progress(100, "Initialization Complete", "Entering Simulation...");
+    progress_direct(100, "Initialization Complete", "Entering Simulation...");
     // The last picture stays up a moment even on a fast machine.
     const int64_t start = platfrm_time_us();
     while (platfrm_time_us() - start < SHELL_BOOT_PAUSE_US)

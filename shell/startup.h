@@ -9,6 +9,10 @@
 #define SHELL_PALETTE_PATH  "ASSTS\\PAL\\DARURO.PAL"
 #define SHELL_BOOT_PAUSE_US 120000
 
+// Told every loading-screen step of the shell (percent, title, detail) as it
+// is shown; null in the program, set by tests.
+extern void (*g_boot_step_observer)(int percent, const char* title, const char* detail);
+
 // The whole program; returns the exit code.
 int shell_main(int argc, char** argv);
 

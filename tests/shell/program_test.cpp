@@ -113,7 +113,7 @@ TEST(Program, ClosingTheWindowQuitsInOrderWithExitCodeZero)
             code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             break;
         }
-        unsigned long w = x_window_find(x, "Vornex - KORVELL");
+        unsigned long w = x_window_find(x, "Vornex - KORVELL", (unsigned long)run.pid);
         if (w && waited >= 1000)
             x_window_close(x, w);
         usleep(250 * 1000);

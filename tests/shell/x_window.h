@@ -6,7 +6,7 @@
 struct XWindowSeek;
 
 XWindowSeek* x_window_open(void); // null without an X server
-// The top-level window whose title starts with the text; 0 when none.
-unsigned long x_window_find(XWindowSeek* x, const char* title_start);
+// The window of process pid whose title starts with the text; 0 when none.
+unsigned long x_window_find(XWindowSeek* x, const char* title_start, unsigned long pid);
 void x_window_close(XWindowSeek* x, unsigned long window);
 void x_window_done(XWindowSeek* x);
