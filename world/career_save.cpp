@@ -15,7 +15,7 @@ static_assert(sizeof(SquadPlayer) * 20 == 840, "the own squad block is 840 bytes
 static_assert(CAREER_SAVE_STATE_AT + sizeof(CareerState) == CAREER_SAVE_SQUAD_AT, "save layout");
 static_assert(CAREER_SAVE_SQUAD_AT + 840 == CAREER_SAVE_LEAGUES_AT, "save layout");
 
-static uint32_t fnv1a(const void* data, size_t size)
+uint32_t save_fnv1a(const void* data, size_t size)
 {
     const uint8_t* p = (const uint8_t*)data;
     uint32_t h = 0x811C9DC5u;
@@ -65,8 +65,8 @@ int save_career(CareerState* c)
     snprintf(h.club_name, sizeof(h.club_name), "%.27s", own.name);
     if (db->leagues && c->own_league >= 0 && c->own_league < db->league_count)
         snprintf(h.league_name, sizeof(h.league_name), "%.31s", db->leagues[c->own_league].name);
-    h.checksum =
-        fnv1a(c, sizeof(*c)) ^ fnv1a(own.players, k_squad_bytes) ^ fnv1a(leagues, 2 * (size_t)n);
+    h.checksum = save_fnv1a(c, sizeof(*c)) ^ save_fnv1a(own.players, k_squad_bytes) ^
+                 save_fnv1a(leagues, 2 * (size_t)n);
     memcpy(buf, &h, sizeof(h));
     memcpy(buf + CAREER_SAVE_STATE_AT, c, sizeof(*c));
     memcpy(buf + CAREER_SAVE_SQUAD_AT, own.players, k_squad_bytes);
@@ -208,8 +208,8 @@ int load_career(CareerState* c)
              read_exact(f, leagues, 2 * (size_t)n);
     fclose(f);
     if (ok)
-        ok = (fnv1a(state, sizeof(*state)) ^ fnv1a(squad, k_squad_bytes) ^
-              fnv1a(leagues, 2 * (size_t)n)) == h.checksum;
+        ok = (save_fnv1a(state, sizeof(*state)) ^ save_fnv1a(squad, k_squad_bytes) ^
+              save_fnv1a(leagues, 2 * (size_t)n)) == h.checksum;
     if (ok)
         ok = sanitize_career(state, db);
     for (int i = 0; ok && i < 20; i++)
