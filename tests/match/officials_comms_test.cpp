@@ -323,4 +323,16 @@ TEST_F(Headset, VarReviewWindowAndCount)
     // Not outside play and the panel.
     m.phase = PHASE_CORNER;
     EXPECT_EQ(open_var_review(&m), 0);
+
+    // An offside: the window reaches back to the pass, the playhead just before it.
+    open_play(&m);
+    pend_incident(&m, INCIDENT_OFFSIDE, 0, 10, 1, -1, 400.0f, 300.0f);
+    m.replay.held = 60;
+    m.replay.recorded = 500;
+    m.saved_offside_frames = 490; // the pass 10 frames ago
+    ASSERT_EQ(open_var_review(&m), 1);
+    EXPECT_EQ(m.replay.window_length, 48);
+    EXPECT_EQ(m.replay.key_frame, 37);
+    EXPECT_FLOAT_EQ(m.replay.playhead, 32.0f);
+    EXPECT_EQ(m.incident.selection, 3);
 }
