@@ -3,6 +3,8 @@
 // when the match cannot go on without him.
 #include "referee_fixture.h"
 
+#include "world/referee_grading.h"
+
 namespace
 {
 enum RefereeStyle
@@ -80,7 +82,7 @@ RunStats referee_match(MatchRecord* m, RefereeStyle style, int budget)
 }
 
 // What every finished referee-mode match must show.
-void expect_graded_log(const MatchRecord* m)
+void expect_graded_log(MatchRecord* m)
 {
     ASSERT_EQ(m->phase, PHASE_FINISHED);
     int32_t decisions = m->assessment_right + m->assessment_wrong + m->assessment_missed;
@@ -113,6 +115,13 @@ void expect_graded_log(const MatchRecord* m)
     EXPECT_LE(m->samples_ok + m->samples_blocked + m->samples_far, m->samples_total);
     EXPECT_EQ(m->incident.pending, 0);
     EXPECT_GE(m->clock, 90.0f);
+    // The assessor turns the log into a grade.
+    grade_referee_match(m);
+    EXPECT_EQ(m->graded, 1);
+    EXPECT_GE(m->match_grade, 1.0f);
+    EXPECT_LE(m->match_grade, 10.0f);
+    EXPECT_GE(m->points_delta, -40);
+    EXPECT_LE(m->points_delta, 35);
 }
 } // namespace
 
