@@ -31,6 +31,15 @@ inline void setup_cpu_match(MatchRecord* m, const WorldDb* db, int32_t minutes, 
                 CONTROL_CPU, minutes, extra_time);
 }
 
+// Nobody can touch the ball this tick: the tests of the clock and the phase
+// machine see a match without goals, stoppages or restarts.
+inline void keep_ball_untouched(MatchRecord* m)
+{
+    for (int t = 0; t < 2; t++)
+        for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
+            m->teams[t].players[s].touch_cooldown = 1.0f;
+}
+
 // Ticks until the phase changes or the budget of ticks runs out; the ticks run.
 inline int run_until_phase_changes(MatchRecord* m, float dt, int budget)
 {

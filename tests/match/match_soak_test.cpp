@@ -65,9 +65,10 @@ struct SoakResult
     int intervals;
     float clock_at_intervals[3];
     float clock_at_end;
+    int restarts; // throw-ins, corners, goal kicks, free kicks and penalties taken
 };
 
-static SoakResult soak(MatchRecord* m, float dt, int budget)
+static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false)
 {
     SoakResult r{};
     int32_t phase = m->phase;
@@ -75,11 +76,15 @@ static SoakResult soak(MatchRecord* m, float dt, int budget)
     float clock = m->clock;
     for (r.ticks = 0; r.ticks < budget && m->phase != PHASE_FINISHED; r.ticks++)
     {
+        if (quiet)
+            keep_ball_untouched(m);
         kv_sim_update(m, nullptr, nullptr, dt);
         if (m->phase != phase)
         {
             EXPECT_TRUE(legal_transition(phase, m->phase))
                 << phase << " -> " << m->phase << " at " << m->clock;
+            if ((m->phase >= PHASE_THROW_IN && m->phase <= PHASE_OFFSIDE_FREE_KICK))
+                r.restarts++;
             if (m->phase == PHASE_INTERVAL && r.intervals < 3)
                 r.clock_at_intervals[r.intervals++] = m->clock;
             phase = m->phase;
@@ -156,6 +161,7 @@ TEST(MatchSoak, WholeMatchesAtAFixedStep)
         SoakResult r = soak(&g_match, c.dt, budget);
         ASSERT_EQ(g_match.phase, PHASE_FINISHED);
         ASSERT_EQ(r.intervals, 1);
+        EXPECT_GT(r.restarts, 0);
         EXPECT_EQ(r.clock_at_intervals[0], 45.0f);
         EXPECT_EQ(r.clock_at_end, 90.0f);
         EXPECT_EQ(g_match.period, 2);
@@ -172,7 +178,8 @@ TEST(MatchSoak, ExtraTimeReachesTheShootOut)
 {
     FallbackWorld w;
     setup_cpu_match(&g_match, &w.db, 3, 1);
-    SoakResult r = soak(&g_match, 0.05f, 20000);
+    // A level match: nobody touches the ball.
+    SoakResult r = soak(&g_match, 0.05f, 20000, true);
     (void)r;
     // The shoot-out decides the rest; here it must at least have begun.
     if (g_match.phase != PHASE_FINISHED)

@@ -28,6 +28,7 @@ static std::vector<Break> play_out(MatchRecord* m, float dt, int32_t stop_phase,
         int32_t before = m->phase;
         if (before == PHASE_PLAY)
             play += dt;
+        keep_ball_untouched(m);
         kv_sim_update(m, nullptr, nullptr, dt);
         if (m->phase != before)
         {
@@ -398,6 +399,7 @@ TEST(RefereeModeTick, ClockRunsOnAndTheBoardFollowsIt)
     int stage_one_at = -1, stage_two_at = -1;
     for (int i = 0; i < 2000; i++)
     {
+        keep_ball_untouched(&m);
         kv_sim_update(&m, nullptr, nullptr, 0.05f);
         if (m.board_stage == 1 && stage_one_at < 0)
         {
