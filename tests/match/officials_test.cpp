@@ -100,6 +100,8 @@ TEST(Officials, MoveAndSignalThroughEveryRestart)
         m.phase_timer = 5.0f;
         m.ball.x = 600.0f;
         m.ball.y = 900.0f;
+        m.restart_x = m.ball.x; // a set piece holds the ball on its spot
+        m.restart_y = m.ball.y;
         m.officials.ref_x = 200.0f;
         m.officials.ref_y = 300.0f;
         m.officials.assistant1_y = 120.0f;
