@@ -65,7 +65,8 @@ struct SoakResult
     int intervals;
     float clock_at_intervals[3];
     float clock_at_end;
-    int restarts; // throw-ins, corners, goal kicks, free kicks and penalties taken
+    int restarts;      // throw-ins, corners, goal kicks, free kicks and penalties taken
+    int stopped_ticks; // replays and the substitution board stop the clock
 };
 
 static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false)
@@ -78,6 +79,8 @@ static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false)
     {
         if (quiet)
             keep_ball_untouched(m);
+        if (m->phase == PHASE_REPLAY || m->phase == PHASE_SUBSTITUTIONS)
+            r.stopped_ticks++;
         kv_sim_update(m, nullptr, nullptr, dt);
         if (m->phase != phase)
         {
@@ -168,7 +171,7 @@ TEST(MatchSoak, WholeMatchesAtAFixedStep)
         EXPECT_GE(g_match.winner, -1);
         EXPECT_LE(g_match.winner, 1);
         // Walk-out, two halves of play, the waits and the post-match scene.
-        float seconds = r.ticks * c.dt;
+        float seconds = (r.ticks - r.stopped_ticks) * c.dt;
         EXPECT_GT(seconds, (float)c.minutes * 60.0f);
         EXPECT_LT(seconds, (float)c.minutes * 60.0f + 40.0f);
     }
