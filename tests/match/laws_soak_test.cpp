@@ -158,11 +158,14 @@ TEST(LawsSoak, MatchesFullOfRestartsStillEnd)
                     total.goals++;
                 if (g_match.phase == PHASE_PENALTY)
                     total.penalties++;
-                // A restart only ever follows the stoppage or a replay of it.
+                // A restart only follows the stoppage, its replay or the
+                // substitution board shown before it.
                 if (g_match.phase == PHASE_THROW_IN || g_match.phase == PHASE_CORNER ||
                     g_match.phase == PHASE_FREE_KICK || g_match.phase == PHASE_OFFSIDE_FREE_KICK)
                 {
-                    EXPECT_TRUE(phase == PHASE_STOPPAGE || phase == PHASE_REPLAY) << phase;
+                    EXPECT_TRUE(phase == PHASE_STOPPAGE || phase == PHASE_REPLAY ||
+                                phase == PHASE_SUBSTITUTIONS)
+                        << phase;
                 }
                 phase = g_match.phase;
             }
