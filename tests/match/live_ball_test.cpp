@@ -227,6 +227,8 @@ TEST(LiveBall, GoalkeeperCatchesParriesPunchesAndPlaysAway)
             EXPECT_EQ(b.owner_team, 0);
             EXPECT_EQ(b.owner_player, 0);
             EXPECT_EQ(k->keeper_mode, 3);
+            // A held shot was on target as much as a parried one.
+            EXPECT_EQ(s.m->teams[1].shots_on_target, c.vy >= 188.0f ? 1 : 0);
             update_live_ball(s.m, DT);
             EXPECT_EQ(s.m->ball.z, 9.0f);
             break;
