@@ -204,7 +204,7 @@ static void judge_slide_foul(MatchRecord* m, int32_t T, int32_t ts, int32_t vs)
     if (v->stamina < 0.35f)
         injury *= 1.85f;
     if (match_rand() < injury)
-        injure_player(m, 1 - T, vs, behind ? 1 : 0);
+        injure_fouled_player(m, 1 - T, vs, behind ? 1 : 0);
 
     float sx = clampf(v->x, 96.0f, 692.0f);
     float sy = clampf(v->y, 106.0f, 1058.0f);
@@ -277,7 +277,7 @@ static void raise_tackle_incident(MatchRecord* m, int32_t T, int32_t ts, int32_t
         if (v->stamina < 0.35f)
             injury *= 1.85f;
         if (match_rand() < injury)
-            injure_player(m, 1 - T, vs, serious ? 1 : 0);
+            injure_fouled_player(m, 1 - T, vs, serious ? 1 : 0);
         if ((v->x < 229.0f || v->x > 559.0f) && match_rand() < m->officials.assistant_reliability)
             raise_flag(m, v->y < 582.0f ? 0 : 1, 6, 2.2f);
     }
