@@ -61,29 +61,8 @@ void law_line_call_drift(MatchRecord* m, float dt)
     BallState* b = &m->ball;
     const Incident* inc = &m->incident;
     int32_t weather = m->conditions.weather;
-    float s = sqrtf(b->vx * b->vx + b->vy * b->vy);
     float k = inc->kind == 10 ? 6.0f : (b->z > 0.5f ? 0.2f : weather_ball_drag(weather) * 1.45f);
-
-    b->owner_team = -1;
-    b->owner_player = -1;
-    b->roll += s * 0.1f * dt;
-    float f = expf(-k * dt);
-    b->vx *= f;
-    b->vy *= f;
-    b->vz -= BALL_GRAVITY * dt;
-    if (b->z <= 0.1f && s < 5.0f)
-    {
-        b->vx = 0.0f;
-        b->vy = 0.0f;
-    }
-    b->x += b->vx * dt;
-    b->y += b->vy * dt;
-    b->z += b->vz * dt;
-    if (b->z < 0.0f)
-    {
-        b->z = 0.0f;
-        b->vz = b->vz < -24.0f ? -b->vz * weather_ball_restitution(weather) : 0.0f;
-    }
+    ball_coast(b, weather, k, 0.1f, dt);
 
     // The ball stays where the event happened.
     if (inc->kind == 10)

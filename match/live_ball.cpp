@@ -40,6 +40,31 @@ float weather_ball_restitution(int32_t weather)
     }
 }
 
+void ball_coast(BallState* b, int32_t weather, float drag, float roll_rate, float dt)
+{
+    float s = sqrtf(b->vx * b->vx + b->vy * b->vy);
+    b->owner_team = -1;
+    b->owner_player = -1;
+    b->roll += s * roll_rate * dt;
+    float f = expf(-drag * dt);
+    b->vx *= f;
+    b->vy *= f;
+    b->vz -= BALL_GRAVITY * dt;
+    if (b->z <= 0.1f && s < 5.0f)
+    {
+        b->vx = 0.0f;
+        b->vy = 0.0f;
+    }
+    b->x += b->vx * dt;
+    b->y += b->vy * dt;
+    b->z += b->vz * dt;
+    if (b->z < 0.0f)
+    {
+        b->z = 0.0f;
+        b->vz = b->vz < -24.0f ? -b->vz * weather_ball_restitution(weather) : 0.0f;
+    }
+}
+
 bool ball_is_loose(const BallState* b)
 {
     return b->owner_team < 0 || b->owner_team > 1 || b->owner_player < 0 ||

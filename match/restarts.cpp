@@ -173,28 +173,8 @@ static void roll_dead_ball(MatchRecord* m, float dt)
 {
     BallState* b = &m->ball;
     int32_t weather = m->conditions.weather;
-    b->owner_team = -1;
-    b->owner_player = -1;
-    float s = sqrtf(b->vx * b->vx + b->vy * b->vy);
     float k = b->z > 0.5f ? 0.2f : weather_ball_drag(weather) * 0.85f;
-    b->roll += s * 0.12f * dt;
-    float f = expf(-k * dt);
-    b->vx *= f;
-    b->vy *= f;
-    b->vz -= BALL_GRAVITY * dt;
-    if (b->z <= 0.1f && s < 5.0f)
-    {
-        b->vx = 0.0f;
-        b->vy = 0.0f;
-    }
-    b->x += b->vx * dt;
-    b->y += b->vy * dt;
-    b->z += b->vz * dt;
-    if (b->z < 0.0f)
-    {
-        b->z = 0.0f;
-        b->vz = b->vz < -24.0f ? -b->vz * weather_ball_restitution(weather) : 0.0f;
-    }
+    ball_coast(b, weather, k, 0.12f, dt);
     // The advertising boards send it back.
     if (b->x < 46.0f)
     {
@@ -505,27 +485,7 @@ static void calm_player(PlayerState* p)
     p->slide_timer = 0.0f;
     p->stagger_timer = 0.0f;
     p->dive_timer = 0.0f;
-    p->z = 0.0f;
-    p->vz = 0.0f;
-    p->lean_x = 0.0f;
-    p->lean_y = 0.0f;
-    p->turn_blend = 0.0f;
-    p->run_blend = 0.0f;
-    p->forward_speed = 0.0f;
-    p->side_speed = 0.0f;
-    p->balance = 1.0f;
-    p->skid_timer = 0.0f;
-    p->fallen_timer = 0.0f;
-    p->getup_timer = 0.0f;
-    p->getup_duration = 0.42f;
-    p->contact_guard_timer = 0.0f;
-    p->landing_squash = 0.0f;
-    p->slide_vx = 0.0f;
-    p->slide_vy = 0.0f;
-    p->anim = ANIM_IDLE;
-    p->fell_forward = 0;
-    if (p->height_scale < 0.5f)
-        derive_body_scale(p);
+    reset_player_anim(p);
 }
 
 static void place(PlayerState* p, float x, float y)
