@@ -45,38 +45,7 @@ void grey_palette()
     }
 }
 
-struct Rgb
-{
-    int w = 0, h = 0;
-    std::vector<uint8_t> px; // R, G, B, rows top to bottom
-};
-
-Rgb read_window()
-{
-    Rgb f;
-    glfwGetFramebufferSize(g_video.window, &f.w, &f.h);
-    f.px.resize((size_t)f.w * f.h * 3);
-    Display* d = glfwGetX11Display();
-    XSync(d, False);
-    Pixmap pm = XCompositeNameWindowPixmap(d, glfwGetX11Window(g_video.window));
-    XImage* im = XGetImage(d, pm, 0, 0, (unsigned)f.w, (unsigned)f.h, AllPlanes, ZPixmap);
-    XFreePixmap(d, pm);
-    if (!im)
-        return f;
-    for (int y = 0; y < f.h; y++)
-        for (int x = 0; x < f.w; x++)
-        {
-            unsigned long p = XGetPixel(im, x, y);
-            uint8_t* o = &f.px[((size_t)y * f.w + x) * 3];
-            o[0] = (uint8_t)(p >> 16);
-            o[1] = (uint8_t)(p >> 8);
-            o[2] = (uint8_t)p;
-        }
-    XDestroyImage(im);
-    return f;
-}
-
-bool read_ppm(const char* path, Rgb* out)
+bool read_ppm(const char* path, Frame* out)
 {
     FILE* f = fopen(path, "rb");
     if (!f)
@@ -86,20 +55,20 @@ bool read_ppm(const char* path, Rgb* out)
               fgetc(f) != EOF && out->w > 0 && out->h > 0 && out->w <= 4096 && out->h <= 4096;
     if (ok)
     {
-        out->px.resize((size_t)out->w * out->h * 3);
-        ok = fread(out->px.data(), 1, out->px.size(), f) == out->px.size();
+        out->rgb.resize((size_t)out->w * out->h * 3);
+        ok = fread(out->rgb.data(), 1, out->rgb.size(), f) == out->rgb.size();
     }
     fclose(f);
     return ok;
 }
 
-bool write_ppm(const char* path, const Rgb& img)
+bool write_ppm(const char* path, const Frame& img)
 {
     FILE* f = fopen(path, "wb");
     if (!f)
         return false;
     fprintf(f, "P6\n%d %d\n255\n", img.w, img.h);
-    bool ok = fwrite(img.px.data(), 1, img.px.size(), f) == img.px.size();
+    bool ok = fwrite(img.rgb.data(), 1, img.rgb.size(), f) == img.rgb.size();
     return fclose(f) == 0 && ok;
 }
 
@@ -216,24 +185,24 @@ class PresentedPicture : public ::testing::Test
     // Reads the window back and compares it with data/<name>.ppm.
     void expect_reference(const char* name)
     {
-        Rgb shot = read_window();
+        Frame shot = read_window();
         ASSERT_EQ(shot.w, 1280);
         ASSERT_EQ(shot.h, 960);
         // 1280 x 960 shows the canvas in a 1280 x 959 viewport at the bottom:
         // the top window row stays black, canvas row r is centred on window
         // row 1 + (r + 0.5) x 959 / 240, column c on 4c + 2.
         for (int x = 0; x < 1280; x++)
-            ASSERT_EQ(shot.px[x * 3], 0) << "letterbox row at " << x;
-        Rgb seen;
+            ASSERT_EQ(shot.rgb[x * 3], 0) << "letterbox row at " << x;
+        Frame seen;
         seen.w = 320;
         seen.h = 240;
-        seen.px.resize(320 * 240 * 3);
+        seen.rgb.resize(320 * 240 * 3);
         for (int r = 0; r < 240; r++)
             for (int col = 0; col < 320; col++)
             {
                 int wy = 1 + (int)((r + 0.5) * 959.0 / 240.0);
-                memcpy(&seen.px[(r * 320 + col) * 3],
-                       &shot.px[((size_t)wy * 1280 + 4 * col + 2) * 3], 3);
+                memcpy(&seen.rgb[(r * 320 + col) * 3],
+                       &shot.rgb[((size_t)wy * 1280 + 4 * col + 2) * 3], 3);
             }
         std::string ref_path = std::string(REFERENCE_DIR) + "/" + name + ".ppm";
         if (getenv("KORVELL_REGEN_TEXT_SHEET"))
@@ -241,13 +210,13 @@ class PresentedPicture : public ::testing::Test
             ASSERT_TRUE(write_ppm(ref_path.c_str(), seen));
             FAIL() << "reference rewritten: " << ref_path << " (look at it, then commit it)";
         }
-        Rgb ref;
+        Frame ref;
         ASSERT_TRUE(read_ppm(ref_path.c_str(), &ref)) << "missing reference " << ref_path;
         ASSERT_EQ(ref.w, seen.w);
         ASSERT_EQ(ref.h, seen.h);
         size_t differ = 0;
-        for (size_t i = 0; i < ref.px.size(); i++)
-            differ += abs((int)ref.px[i] - (int)seen.px[i]) > 1;
+        for (size_t i = 0; i < ref.rgb.size(); i++)
+            differ += abs((int)ref.rgb[i] - (int)seen.rgb[i]) > 1;
         if (differ)
         {
             std::string out = std::string(KORVELL_BINARY_DIR) + "/" + name + "_actual.ppm";

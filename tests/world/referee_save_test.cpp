@@ -6,38 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "tests/world/save_file_util.h"
+
 namespace fs = std::filesystem;
-
-static std::vector<uint8_t> read_all(const char* path)
-{
-    std::vector<uint8_t> data;
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return data;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    fclose(f);
-    return data;
-}
-
-static void write_all(const char* path, const std::vector<uint8_t>& data)
-{
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(f, nullptr);
-    if (!data.empty())
-        fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
-
-static uint32_t fnv(const uint8_t* p, size_t n)
-{
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; i++)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
-}
 
 // Recomputes the checksum of a slot file's image, as a hostile editor would.
 static void reseal(std::vector<uint8_t>& f)
