@@ -203,7 +203,7 @@ static void profiled_update(void)
     tracks_update(dt, &g_world_scene);
     anim_models_update(dt, &g_world_scene);
     int64_t t4 = platfrm_time_us();
-    if (g_world_scene.world_index >= 0)
+    if (g_world_scene.entity_gate >= 0)
         entity_update(dt);
     int64_t t5 = platfrm_time_us();
     phys_step(dt, &g_world_scene);
@@ -231,7 +231,7 @@ void engine_update(const Camera* listener)
     fog_update_light_dir();
     tracks_update(dt, &g_world_scene);
     anim_models_update(dt, &g_world_scene);
-    if (g_world_scene.world_index >= 0)
+    if (g_world_scene.entity_gate >= 0)
         entity_update(dt);
     phys_step(dt, &g_world_scene);
     particle_update(dt);
@@ -264,8 +264,8 @@ void engine_unload_world(void)
 {
     if (g_px_ready)
         physx_release_world_mesh();
-    g_uploaded_world.record = nullptr;
-    g_uploaded_world.triangle_count = 0;
+    g_px_uploaded_world = nullptr;
+    g_px_uploaded_tris = 0;
 
     world_collision_free();
     memset(g_props, 0, sizeof(g_props));
@@ -277,7 +277,7 @@ void engine_unload_world(void)
     if (objects > SCENE_OBJECTS)
         objects = SCENE_OBJECTS;
     for (int i = 0; i < objects; i++)
-        if (g_world_scene.objects[i].in_use)
+        if (g_world_scene.objects[i].has_model)
             model_free(&g_world_scene.objects[i].model);
 
     int kept = 0, released = 0;
@@ -309,11 +309,11 @@ void engine_unload_world(void)
     for (int i = 0; i < sounds; i++)
     {
         SceneSound* s = &g_world_scene.sounds[i];
-        if (s->owns_data)
+        if (s->owned)
         {
             free(s->data);
             s->data = nullptr;
-            s->owns_data = 0;
+            s->owned = 0;
         }
     }
 }
@@ -339,26 +339,15 @@ void engine_shutdown(void)
         EntitySlot* e = &g_entities[i];
         if (!(e->flags & ENTITY_ACTIVE))
             continue;
-        if (e->channel >= 0 && (e->flags & ENTITY_SOUND))
-            mix_stop(e->channel);
+        if (e->sound_channel >= 0 && (e->flags & ENTITY_SOUND))
+            mix_stop(e->sound_channel);
         if ((e->flags & ENTITY_EMITTER) && e->emitter >= 0 && e->emitter < EMITTERS)
             memset(&g_emitters[e->emitter], 0, sizeof(g_emitters[e->emitter]));
         if (e->flags & ENTITY_RAGDOLL)
         {
             physx_remove_entity(i);
-            if (e->skinned)
-            {
-                if (e->skinned->registered)
-                    raymesh_free_slot(e->skinned->ray_slot);
-                free(e->skinned->bones);
-                free(e->skinned->vertices);
-                free(e->skinned->normals);
-                free(e->skinned);
-                e->skinned = nullptr;
-            }
+            skinned_instance_free(e);
         }
-        e->model = nullptr;
-        e->flags &= (uint16_t)~ENTITY_MODEL;
     }
     memset(g_entities, 0, sizeof(g_entities));
     physx_shutdown();

@@ -10,6 +10,18 @@ SysThread g_phys_threads[PHYS_MAX_WORKERS];
 SysEvent g_phys_start_events[PHYS_MAX_WORKERS];
 SysEvent g_phys_done_events[PHYS_MAX_WORKERS];
 int32_t g_physics_mode = 0;
+Fixed g_phys_dt = 0;
+int32_t g_phys_phase = 0;
+int32_t g_phys_body_list[ENTITY_SLOTS];
+int32_t g_phys_body_count = 0;
+int32_t g_phys_body_next = 0;
+EntityContact g_phys_world_contacts[ENTITY_SLOTS][PHYS_BODY_CONTACTS];
+int32_t g_phys_world_contact_counts[ENTITY_SLOTS];
+int32_t g_phys_pair_list[ENTITY_SLOTS];
+int32_t g_phys_pair_count = 0;
+int32_t g_phys_pair_next = 0;
+EntityContact g_pair_contacts[PHYS_PAIR_CONTACTS];
+int32_t g_pair_contact_count = 0;
 
 int phys_workers_start(int n)
 {

@@ -5,6 +5,7 @@
 
 #include "platform/fixed.h"
 #include "platform/sys.h"
+#include "simulation/entity.h"
 #include "simulation/scene.h"
 
 #define PHYS_MAX_WORKERS 64
@@ -18,7 +19,25 @@ extern SysThread g_phys_threads[PHYS_MAX_WORKERS];
 extern SysEvent g_phys_start_events[PHYS_MAX_WORKERS];
 extern SysEvent g_phys_done_events[PHYS_MAX_WORKERS];
 
-extern int32_t g_physics_mode; // 1 PhysX, 0 built-in 16.16 physics
+extern int32_t g_physics_mode; // 1 rigid-body layer, 0 built-in 16.16 physics
+
+#define PHYS_BODY_CONTACTS 4   // world contacts kept per body and step
+#define PHYS_PAIR_CONTACTS 496 // body-body contacts of one pair phase
+
+// Step state shared with the workers: written by the main thread before it
+// wakes them, read by them; list entries are taken by interlocked increments.
+extern Fixed g_phys_dt;
+extern int32_t g_phys_phase; // 0 bodies, 1 pairs
+extern int32_t g_phys_body_list[ENTITY_SLOTS];
+extern int32_t g_phys_body_count;
+extern int32_t g_phys_body_next;
+extern EntityContact g_phys_world_contacts[ENTITY_SLOTS][PHYS_BODY_CONTACTS];
+extern int32_t g_phys_world_contact_counts[ENTITY_SLOTS];
+extern int32_t g_phys_pair_list[ENTITY_SLOTS];
+extern int32_t g_phys_pair_count;
+extern int32_t g_phys_pair_next;
+extern EntityContact g_pair_contacts[PHYS_PAIR_CONTACTS];
+extern int32_t g_pair_contact_count; // claimed slots; may pass 496
 
 // Starts the pool: count workers (clamped to 1..64), each with its start
 // and done event, parked until woken. Returns the number running.

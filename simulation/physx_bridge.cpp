@@ -1,30 +1,25 @@
-// physx_bridge.cpp -- the PhysX start-up, world mesh and per-entity objects.
-//
-// The physics SDK is not part of this build: start-up reports it missing and
-// the engine runs its built-in fixed-point physics.
+// physx_bridge.cpp -- hand-off between the 16.16 entities and the rigid-body layer.
 #include "simulation/physx_bridge.h"
 
-#include "platform/console.h"
+uint8_t g_vehicle_reset_requests[PX_ENTITIES];
+const WorldCollision* g_px_uploaded_world = nullptr;
+uint32_t g_px_uploaded_tris = 0;
 
-UploadedWorld g_uploaded_world;
-int32_t g_px_ready = 0;
-
-int physx_init(int worker_count)
+// Empty until the rigid-body layer lands: the layer never starts, so the
+// physics step never hands anything over.
+void physx_entity_step(Fixed dt)
 {
-    (void)worker_count;
-    console_print("[PhysX] SDK not available, using built-in physics");
-    g_px_ready = 0;
+    (void)dt;
+}
+
+int vehicle_physx_bridge(EntitySlot* entity, Fixed dt)
+{
+    (void)entity;
+    (void)dt;
     return 0;
 }
 
-void physx_shutdown(void)
+void physx_remove_entity(int32_t index)
 {
-    g_px_ready = 0;
-}
-
-void physx_release_world_mesh(void) {}
-
-void physx_remove_entity(int32_t entity)
-{
-    (void)entity;
+    (void)index;
 }
