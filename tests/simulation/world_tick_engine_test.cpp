@@ -1,0 +1,119 @@
+// The world tick inside the real engine: start-up clears and resets every
+// world table, idle frames leave them empty, and the frame's tick runs the
+// entity update (behind the scene's gate) and the particles.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "tests/simulation/sim_fixture.h" // gtest before the X11 headers and their macros
+
+#include "platform/engine.h"
+#include "platform/video.h"
+#include "tests/platform/window_support.h"
+
+namespace
+{
+
+// OpenAL's wave backend pointed at a folder that does not exist: no device.
+void no_sound_device()
+{
+    std::string dir = std::string(KORVELL_BINARY_DIR) + "/world_tick_engine_test";
+    std::string cmd = "mkdir -p '" + dir + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    std::string conf = dir + "/wave.conf";
+    FILE* f = fopen(conf.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "[general]\ndrivers = wave\n[wave]\nfile = %s/missing/out.wav\n", dir.c_str());
+    fclose(f);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+}
+
+int live_particles()
+{
+    int n = 0;
+    for (int i = 0; i < PARTICLES; i++)
+        n += g_particles[i].live;
+    return n;
+}
+
+TEST(WorldTickEngine, StartUpResetsAndIdleFramesKeepTheWorldEmpty)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    no_sound_device();
+    // Leftovers that start-up must clear or reset.
+    g_world_scene.object_count = 5;
+    g_world_scene.entity_gate = -1;
+    g_entities[3].flags = ENTITY_ACTIVE;
+    g_track_players[0].playing = 1;
+    g_anim_players[0].playing = 1;
+    g_models.general[0].id = 7;
+    g_props[0].x = 5;
+    g_prop_grid.enabled = 1;
+    g_particles[0].live = 1;
+    g_emitters[0].active = 1;
+
+    platfrm_set_resolution(320, 240);
+    EngineConfig c = {};
+    c.title = "Vornex - KORVELL (Win64)";
+    c.palette_path = "ASSTS\\PAL\\DARURO.PAL";
+    c.flags = 0x87;
+    c.reserved_count = 1;
+    testing::internal::CaptureStdout();
+    int up = engine_init(&c);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(up, 1) << out;
+    pin_gl_driver_modules();
+
+    EXPECT_EQ(g_world_scene.object_count, 0);
+    EXPECT_EQ(g_world_scene.entity_gate, 0);
+    EXPECT_EQ(g_entities[3].flags, 0);
+    EXPECT_EQ(g_track_players[0].playing, 0);
+    EXPECT_EQ(g_anim_players[0].playing, 0);
+    EXPECT_EQ(g_models.general[0].id, -1);
+    EXPECT_EQ(g_models.general[54].id, -1);
+    EXPECT_EQ(g_props[0].x, 0);
+    EXPECT_EQ(g_prop_grid.enabled, 0);
+    EXPECT_EQ(live_particles(), 0);
+    EXPECT_EQ(g_emitters[0].active, 0);
+
+    Camera cam = {};
+    for (int i = 0; i < 5; i++)
+        engine_update(&cam);
+    EXPECT_EQ(g_particle_rng, PARTICLE_RNG_SEED); // nothing spawned, nothing bounced
+    EXPECT_EQ(live_particles(), 0);
+    for (int i = 0; i < ENTITY_SLOTS; i++)
+        EXPECT_EQ(g_entities[i].flags, 0) << i;
+
+    // One entity and one emitter: the frame's tick moves and spawns.
+    EntitySlot* e = &g_entities[0];
+    e->flags = ENTITY_ACTIVE | ENTITY_EMITTER;
+    e->velocity = {fx(100), 0, 0};
+    e->emitter = 2;
+    e->position = {0, fx(3), 0, FX_ONE};
+    g_emitters[2].active = 1;
+    g_emitters[2].rate = fx(10000);
+    g_emitters[2].life = fx(60);
+    engine_update(&cam);
+    EXPECT_GT(e->position.x, 0);
+    EXPECT_EQ(g_emitters[2].position.x, e->position.x);
+    EXPECT_GT(live_particles(), 0);
+
+    // A negative gate stops the entities, not the particles.
+    g_world_scene.entity_gate = -1;
+    Fixed x = e->position.x;
+    int live = live_particles();
+    engine_update(&cam);
+    EXPECT_EQ(e->position.x, x);
+    EXPECT_GT(live_particles(), live);
+
+    // Shutdown releases the entity's emitter and clears the table.
+    testing::internal::CaptureStdout();
+    engine_shutdown();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_entities[0].flags, 0);
+    EXPECT_EQ(g_emitters[2].active, 0);
+}
+
+} // namespace
