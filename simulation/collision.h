@@ -10,10 +10,10 @@
 
 #include "platform/fixed.h"
 
-#define COLLISION_OBJECTS    1024
-#define COLLISION_MAX_HITS   4
-#define PROP_RECORDS         256
-#define PROP_GRID            32
+#define COLLISION_OBJECTS  1024
+#define COLLISION_MAX_HITS 4
+#define PROP_RECORDS       256
+#define PROP_GRID          32
 
 struct CollisionNode
 {
@@ -21,7 +21,7 @@ struct CollisionNode
     FixVec3 box_max;
     uint16_t first_object; // into the node object list
     uint16_t object_count;
-    int32_t escape; // the node to go to when the box is missed
+    int32_t escape;       // the node to go to when the box is missed
     uint32_t first_extra; // into the extra triangle list
     uint32_t extra_count;
 };
@@ -47,8 +47,8 @@ struct WorldCollision
     FixVec4* vertices;
     void* aux_a[9]; // owned, freed with the record, not read
     uint32_t triangle_count;
-    uint32_t* triangles; // three vertex indexes per triangle
-    void* aux_b[14];     // owned, freed with the record, not read
+    uint32_t* triangles;  // three vertex indexes per triangle
+    void* aux_b[14];      // owned, freed with the record, not read
     CollisionNode* nodes; // depth-first order
     int32_t node_count;   // 0: no world
     uint16_t* node_objects;
@@ -64,8 +64,8 @@ struct WorldCollision
     ObjectNode* object_nodes; // null for none
     uint32_t object_first_node[COLLISION_OBJECTS];
     uint16_t object_node_count[COLLISION_OBJECTS]; // 0: test the object's own range
-    void* storage;   // one block from the page allocator
-    int32_t loaded;  // non-zero when a world is present
+    void* storage;                                 // one block from the page allocator
+    int32_t loaded;                                // non-zero when a world is present
 };
 
 // The normal points from the triangle towards the shape.

@@ -70,9 +70,11 @@ const WavSample* sound_cache_get(const char* name)
     return &e->sample;
 }
 
-// ---- the update -------------------------------------------------------------------------------------
+// ---- the update
+// -------------------------------------------------------------------------------------
 
-void entity_path_step(TrackPlayer* player, Fixed dt, FixVec4* position, FixMat4* pose, Fixed* scalar)
+void entity_path_step(TrackPlayer* player, Fixed dt, FixVec4* position, FixMat4* pose,
+                      Fixed* scalar)
 {
     track_step(player, dt, position, pose, scalar);
 }

@@ -59,9 +59,11 @@ int anim_player_start(AnimPlayer* player, const ModelRecord* model, int clip, in
 static void copy_previous(ModelRecord* m)
 {
     if (!m->previous_vertices)
-        m->previous_vertices = (FixVec4*)calloc(m->vertex_count ? m->vertex_count : 1, sizeof(FixVec4));
+        m->previous_vertices =
+            (FixVec4*)calloc(m->vertex_count ? m->vertex_count : 1, sizeof(FixVec4));
     if (m->previous_vertices) // else tried again at the next morph
-        memcpy(m->previous_vertices, m->current_vertices, (size_t)m->vertex_count * sizeof(FixVec4));
+        memcpy(m->previous_vertices, m->current_vertices,
+               (size_t)m->vertex_count * sizeof(FixVec4));
 }
 
 static int event_fires(int t, int o, int n, int8_t direction, Fixed time)
@@ -109,7 +111,8 @@ void anim_step(AnimPlayer* p, ModelRecord* m, Fixed dt, const FixVec4* sound_pos
     if (!set || !m->current_vertices || p->clip >= set->clip_count)
         return;
     // A set that anim_set_check would refuse is never stepped.
-    if (set->clip_count > ANIM_CLIPS || set->vertex_count > m->vertex_count || !clip_fits(set, p->clip))
+    if (set->clip_count > ANIM_CLIPS || set->vertex_count > m->vertex_count ||
+        !clip_fits(set, p->clip))
         return;
     int have_frames = set->key_times && set->vertex_frames;
     if (form == ANIM_FORM_ENTITY && !have_frames)
@@ -208,7 +211,8 @@ void anim_models_update(Fixed dt, WorldScene* scene)
     }
 }
 
-// ---- normals -------------------------------------------------------------------------------------
+// ---- normals
+// -------------------------------------------------------------------------------------
 
 static const FixVec4 NORMAL_UP = {0, FX_ONE, 0, 0};
 
@@ -284,7 +288,8 @@ void mesh_rebuild_normals(ModelRecord* m)
     }
 }
 
-// ---- release ----------------------------------------------------------------------------------------
+// ---- release
+// ----------------------------------------------------------------------------------------
 
 void model_free(ModelRecord* m)
 {

@@ -14,11 +14,11 @@
 
 struct WorldScene;
 
-#define ANIM_CLIPS        8
-#define ANIM_SETS         8
-#define MODEL_TEXTURES    32
-#define ANIM_EVENT_NAME   12 // characters, zero-padded, no terminator when full
-#define ANIM_EVENT_SOUND  1  // the only event kind acted on
+#define ANIM_CLIPS          8
+#define ANIM_SETS           8
+#define MODEL_TEXTURES      32
+#define ANIM_EVENT_NAME     12 // characters, zero-padded, no terminator when full
+#define ANIM_EVENT_SOUND    1  // the only event kind acted on
 #define MODEL_GENERAL_SLOTS 55
 #define MODEL_EXTRA_SLOTS   16
 #define MODEL_SINGLE_SLOTS  8
@@ -79,31 +79,31 @@ struct ModelRecord
     FixVec4* source_normals; // read by skinning
     void* mesh_aux2;
     uint16_t* indices;
-    ModelMaterialEntry* materials; // a scene object's material table
-    FixMat4 rotation;              // written by the object's track
-    Fixed scalar;                  // written by the object's track
+    ModelMaterialEntry* materials;  // a scene object's material table
+    FixMat4 rotation;               // written by the object's track
+    Fixed scalar;                   // written by the object's track
     void* textures[MODEL_TEXTURES]; // only the first texture_count are freed
     uint16_t texture_table[MODEL_TEXTURES];
     uint16_t texture_count;
     AnimSet* anim_sets[ANIM_SETS];
     uint8_t set_count;
-    AnimSet* current_set;         // the set the anim player plays
-    FixVec4* current_vertices;    // morph output, w = 1.0
-    FixVec4* current_normals;     // rebuilt after every morph, w = 0
-    FixVec4* blend_source;        // pose to blend from at a clip's start; null for none
-    FixVec4* previous_vertices;   // copy taken before each morph, allocated on first use
+    AnimSet* current_set;       // the set the anim player plays
+    FixVec4* current_vertices;  // morph output, w = 1.0
+    FixVec4* current_normals;   // rebuilt after every morph, w = 0
+    FixVec4* blend_source;      // pose to blend from at a clip's start; null for none
+    FixVec4* previous_vertices; // copy taken before each morph, allocated on first use
 };
 
 struct AnimPlayer
 {
-    int8_t clip;         // negative for none
-    int32_t playing;     // exactly 1 plays
-    int32_t mode;        // PLAY_LOOP, PLAY_PINGPONG, other: once
-    Fixed time;          // seconds
-    Fixed speed;         // time units per second
-    int8_t direction;    // negative plays backward
+    int8_t clip;          // negative for none
+    int32_t playing;      // exactly 1 plays
+    int32_t mode;         // PLAY_LOOP, PLAY_PINGPONG, other: once
+    Fixed time;           // seconds
+    Fixed speed;          // time units per second
+    int8_t direction;     // negative plays backward
     uint16_t current_key; // relative to the clip's first key
-    Fixed blend_length;  // seconds, 0 for no blend
+    Fixed blend_length;   // seconds, 0 for no blend
     Fixed blend_time;
 };
 
@@ -138,7 +138,7 @@ struct ModelSlots
 
 extern ModelSlots g_models;
 extern AnimPlayer g_anim_players[ANIM_PLAYERS]; // player i drives scene object i
-extern int32_t g_anim_event_channel;   // 4..7, the next scene-object event sound
+extern int32_t g_anim_event_channel;            // 4..7, the next scene-object event sound
 
 // Which caller runs the anim step: the scene objects or an entity. They
 // differ in when the previous pose is copied, which event frames count and

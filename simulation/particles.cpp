@@ -7,12 +7,12 @@ Particle g_particles[PARTICLES];
 ParticleEmitter g_emitters[EMITTERS];
 uint32_t g_particle_rng = PARTICLE_RNG_SEED;
 
-#define GROUND_DROP      7864  // the bounce ground lies 0.12 below the emitter
-#define REBOUND_MIN      18349 // slower rebounds stop and slide (0.28)
-#define BOUNCE_KEEP      49807 // horizontal speed kept by a bounce (0.76)
-#define SLIDE_KEEP       39321 // horizontal speed kept by a slide (0.6)
-#define SCATTER_TYPE3    75366 // 1.15
-#define SCATTER_OTHER    29491 // 0.45
+#define GROUND_DROP   7864  // the bounce ground lies 0.12 below the emitter
+#define REBOUND_MIN   18349 // slower rebounds stop and slide (0.28)
+#define BOUNCE_KEEP   49807 // horizontal speed kept by a bounce (0.76)
+#define SLIDE_KEEP    39321 // horizontal speed kept by a slide (0.6)
+#define SCATTER_TYPE3 75366 // 1.15
+#define SCATTER_OTHER 29491 // 0.45
 
 // One generator step; its random value in -1.0..1.0 (-65536..65532).
 static Fixed rng_step(void)

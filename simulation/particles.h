@@ -10,8 +10,8 @@
 
 #include "platform/fixed.h"
 
-#define PARTICLES 512
-#define EMITTERS  512
+#define PARTICLES         512
+#define EMITTERS          512
 #define PARTICLE_RNG_SEED 12345u
 
 struct ParticleEmitter

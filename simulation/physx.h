@@ -8,9 +8,9 @@
 
 #include <stdint.h>
 
-#define PX_CONTACTS    256
-#define PX_ENTITIES    32
-#define PX_LINK_TAG    0x40000000u // actor tag of a ragdoll link: entity << 8 | link
+#define PX_CONTACTS 256
+#define PX_ENTITIES 32
+#define PX_LINK_TAG 0x40000000u // actor tag of a ragdoll link: entity << 8 | link
 
 // Objects of the physics library, known here only by pointer.
 struct PxRigidDynamic;

@@ -8,10 +8,10 @@
 
 #include <stdint.h>
 
-#define RAGDOLL_LINKS        64
-#define RAGDOLL_NAMED_LINKS  18
-#define RAGDOLL_RECORDS      32
-#define RAGDOLL_LINK_NO_HIT  0x08 // link flag: its contacts never start a hit reaction
+#define RAGDOLL_LINKS       64
+#define RAGDOLL_NAMED_LINKS 18
+#define RAGDOLL_RECORDS     32
+#define RAGDOLL_LINK_NO_HIT 0x08 // link flag: its contacts never start a hit reaction
 
 // The physics library's articulation objects, known here only by pointer.
 struct PxArticulationReducedCoordinate;
@@ -62,12 +62,12 @@ enum RagdollNamedLink
 // swing 1 and swing 2.
 struct RagdollLinkDesc
 {
-    int16_t parent;       // -1 for the root
-    uint8_t part_class;   // 2..7 and 10 raise a guarding arm when hit
-    uint8_t driven;       // 0: the joint is never driven
-    uint8_t axis_mask;    // bit 0 twist, bit 1 swing 1, bit 2 swing 2
-    uint8_t flags;        // RAGDOLL_LINK_NO_HIT
-    float rest_offset[3]; // root: position from the body origin; hip: x is the half width
+    int16_t parent;         // -1 for the root
+    uint8_t part_class;     // 2..7 and 10 raise a guarding arm when hit
+    uint8_t driven;         // 0: the joint is never driven
+    uint8_t axis_mask;      // bit 0 twist, bit 1 swing 1, bit 2 swing 2
+    uint8_t flags;          // RAGDOLL_LINK_NO_HIT
+    float rest_offset[3];   // root: position from the body origin; hip: x is the half width
     float rest_rotation[4]; // x, y, z, w; used for the root
     float joint_offset_y;   // its magnitude is the parent segment's length
     float shape_centre[3];  // link frame

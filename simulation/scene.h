@@ -11,11 +11,11 @@
 #include "platform/fixed.h"
 #include "simulation/model.h"
 
-#define SCENE_LIGHTS   512
-#define SCENE_OBJECTS  512
-#define SCENE_SOUNDS   3010
-#define SCENE_FOG      32
-#define SCENE_LIQUIDS  16
+#define SCENE_LIGHTS    512
+#define SCENE_OBJECTS   512
+#define SCENE_SOUNDS    3010
+#define SCENE_FOG       32
+#define SCENE_LIQUIDS   16
 #define SCENE_AUX_SLOTS 256 // the two scene arrays cleared beside the props
 
 // A light of the scene, as the fog shafts and the tracer read it.

@@ -20,5 +20,5 @@ void skinned_instance_free(EntitySlot* entity)
     free(s);
     entity->skinned = nullptr;
     entity->model = nullptr;
-    entity->flags &= (uint16_t)~(ENTITY_MODEL | ENTITY_RAGDOLL);
+    entity->flags &= (uint16_t) ~(ENTITY_MODEL | ENTITY_RAGDOLL);
 }

@@ -11,9 +11,9 @@
 #include "platform/fixed.h"
 #include "simulation/model.h"
 
-#define SKELETON_MAX_BONES 64
+#define SKELETON_MAX_BONES    64
 #define SKELETON_SPHERE_BONES 6
-#define BONE_SPHERES_MAX 8
+#define BONE_SPHERES_MAX      8
 
 struct SkeletonBone
 {
@@ -35,7 +35,7 @@ struct Skeleton
     uint16_t weighted_vertex_count; // weights are used only when equal to the mesh's
     SkeletonBone* bones;
     SkinWeights* weights;
-    float (*inverse_bind)[16]; // per bone, row-major
+    float (*inverse_bind)[16];                   // per bone, row-major
     int16_t sphere_bones[SKELETON_SPHERE_BONES]; // body first; -1 none
 };
 
@@ -50,11 +50,11 @@ static_assert(sizeof(BoneSphere) == 20, "BoneSphere layout");
 struct SkinnedInstance
 {
     Skeleton* skeleton;
-    ModelRecord* mesh;           // source mesh
-    FixVec4* positions;          // skinned, w = 1.0; owned
-    FixVec4* normals;            // skinned, w = 0; owned
-    FixVec4* previous_positions; // copy taken before each skinning; owned
-    int32_t bone_count;          // the ragdoll's link count
+    ModelRecord* mesh;                   // source mesh
+    FixVec4* positions;                  // skinned, w = 1.0; owned
+    FixVec4* normals;                    // skinned, w = 0; owned
+    FixVec4* previous_positions;         // copy taken before each skinning; owned
+    int32_t bone_count;                  // the ragdoll's link count
     float bones[SKELETON_MAX_BONES][16]; // row-major, translation in the fourth column
     float root[3];
     float com[3];

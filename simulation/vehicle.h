@@ -41,8 +41,8 @@ struct VehicleBlock
     Fixed inverse_mass;
     Fixed inverse_inertia_x, inverse_inertia_y, inverse_inertia_z; // per world axis
     Fixed body_radius;
-    Fixed body_length;        // along the body's forward axis
-    Fixed body_centre_height; // along the body's up axis
+    Fixed body_length;                     // along the body's forward axis
+    Fixed body_centre_height;              // along the body's up axis
     Fixed angular_x, angular_y, angular_z; // radians per second about the world axes
     Fixed angle1, angle2, angle3;          // about x, y, z; 0..2 pi
     VehicleWheel wheels[VEHICLE_WHEELS];

@@ -53,7 +53,10 @@ struct MorphModel
         m.current_normals = normals;
         m.current_set = &set;
     }
-    ~MorphModel() { free(m.previous_vertices); }
+    ~MorphModel()
+    {
+        free(m.previous_vertices);
+    }
 
     void event(int frame, const char* sound, uint16_t kind = ANIM_EVENT_SOUND)
     {
@@ -203,7 +206,8 @@ TEST_F(AnimTest, SceneObjectEventsPlayOnTheMixerChannels)
         anim_models_update(c.dt, &g_world_scene);
 
         EXPECT_EQ(heard((int)c.fired.size() + 1),
-                  [&] {
+                  [&]
+                  {
                       std::vector<int> want = c.fired;
                       want.push_back(-1); // the next channel stays silent
                       return want;

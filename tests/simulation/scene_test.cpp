@@ -40,12 +40,12 @@ TEST_F(SceneTest, WorldScopedMaterialIds)
         int slot;
     };
     const Case cases[] = {
-        {(int16_t)~(1 * 256 + 0), 40},
-        {(int16_t)~(1 * 256 + 255), 41},
-        {(int16_t)~(2 * 256 + 7), 42},
-        {(int16_t)~(3 * 256 + 7), -1}, // object index equal to the count
-        {(int16_t)~(0 * 256 + 0), -1}, // object without a table
-        {5, -1},                       // a plain material id
+        {(int16_t) ~(1 * 256 + 0), 40},
+        {(int16_t) ~(1 * 256 + 255), 41},
+        {(int16_t) ~(2 * 256 + 7), 42},
+        {(int16_t) ~(3 * 256 + 7), -1}, // object index equal to the count
+        {(int16_t) ~(0 * 256 + 0), -1}, // object without a table
+        {5, -1},                        // a plain material id
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene_material_slot(&g_world_scene, c.id), c.slot) << c.id;

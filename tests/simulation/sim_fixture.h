@@ -77,7 +77,10 @@ struct SimTest : ::testing::Test
         fx_init_tables(); // the engine builds them before the world tick runs
         sim_reset_all();
     }
-    void TearDown() override { sim_reset_all(); }
+    void TearDown() override
+    {
+        sim_reset_all();
+    }
 };
 
 // The log lines held now, oldest first, joined with newlines.

@@ -12,22 +12,28 @@
 
 struct SoundFolder : TempDir
 {
-    SoundFolder() { std::filesystem::create_directories(run / "ASSTS" / "SOUND"); }
+    SoundFolder()
+    {
+        std::filesystem::create_directories(run / "ASSTS" / "SOUND");
+    }
 
     // A RIFF/WAVE file of the given format with n sample bytes.
     void write(const std::string& file, uint32_t n, uint16_t format = 1, uint16_t channels = 1,
                uint16_t bits = 8)
     {
         std::vector<uint8_t> b;
-        auto u32 = [&](uint32_t v) {
+        auto u32 = [&](uint32_t v)
+        {
             for (int i = 0; i < 4; i++)
                 b.push_back((uint8_t)(v >> (8 * i)));
         };
-        auto u16 = [&](uint16_t v) {
+        auto u16 = [&](uint16_t v)
+        {
             b.push_back((uint8_t)v);
             b.push_back((uint8_t)(v >> 8));
         };
-        auto tag = [&](const char* t) {
+        auto tag = [&](const char* t)
+        {
             for (int i = 0; i < 4; i++)
                 b.push_back((uint8_t)t[i]);
         };

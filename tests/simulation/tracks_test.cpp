@@ -14,7 +14,10 @@ struct TwoKeys
         {FX_ONE, fx(10), fx(4), 0, 0, FX_HALF_PI, 0, fx(3)},
     };
     KeyframeTrack track = {};
-    TwoKeys() { EXPECT_EQ(track_init(&track, keys, 2, FX_ONE), 1); }
+    TwoKeys()
+    {
+        EXPECT_EQ(track_init(&track, keys, 2, FX_ONE), 1);
+    }
 };
 
 using TrackTest = SimTest;
