@@ -1,4 +1,4 @@
-// The world tick inside the real engine: start-up clears and resets every
+// The world tick inside the real engine (an engine test: it opens the window): start-up clears and resets every
 // world table, idle frames leave them empty, and the frame's tick runs the
 // entity update (behind the scene's gate) and the particles.
 #include <stdio.h>
@@ -37,7 +37,7 @@ int live_particles()
     return n;
 }
 
-TEST(WorldTickEngine, StartUpResetsAndIdleFramesKeepTheWorldEmpty)
+TEST(EngineTest, WorldTickStartsEmptyAndRunsItsSteps)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
