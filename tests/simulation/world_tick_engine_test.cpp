@@ -1,6 +1,7 @@
-// The world tick inside the real engine (an engine test: it opens the window): start-up clears and resets every
-// world table, idle frames leave them empty, and the frame's tick runs the
-// entity update (behind the scene's gate) and the particles.
+// The world tick inside the real engine, with its window: start-up clears
+// and resets every world table, idle frames leave them empty, and the
+// frame's tick runs the entity update (behind the scene's gate) and the
+// particles.
 #include <stdio.h>
 #include <stdlib.h>
 
