@@ -5,7 +5,6 @@
 #include "simulation/physx.h"
 
 #include "platform/console.h"
-#include "simulation/ragdoll.h"
 
 int32_t g_px_ready = 0;
 PhysxContact g_px_contacts[PX_CONTACTS];
@@ -16,8 +15,6 @@ PhysxVehicle g_px_vehicles[PX_ENTITIES];
 int32_t g_px_vehicle_count = 0;
 PxTriangleMesh* g_px_world_mesh = nullptr;
 PxRigidStatic* g_px_world_actor = nullptr;
-RagdollRecord g_ragdolls[RAGDOLL_RECORDS];
-int32_t g_ragdoll_count = 0;
 
 int physx_init(int worker_count)
 {
