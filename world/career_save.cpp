@@ -206,6 +206,10 @@ int load_career(CareerState* c)
              h.version == CAREER_SAVE_VERSION && h.club_count == n &&
              read_exact(f, state, sizeof(*state)) && read_exact(f, squad, k_squad_bytes) &&
              read_exact(f, leagues, 2 * (size_t)n);
+    // Bytes after the last record mean the file is not one the game wrote.
+    uint8_t extra;
+    if (ok)
+        ok = fread(&extra, 1, 1, f) == 0;
     fclose(f);
     if (ok)
         ok = (save_fnv1a(state, sizeof(*state)) ^ save_fnv1a(squad, k_squad_bytes) ^
