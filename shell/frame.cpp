@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/staging.h"
+#include "platform/sys.h"
 #include "presentation/compositor.h"
 #include "presentation/sound_bank.h"
 #include "shell/context.h"
@@ -150,9 +151,10 @@ static void draw_pass(void)
 
 void shell_frame_step(float frame_seconds)
 {
-    if (g_quit_request)
+    if (g_quit_request || sys_quit_signalled())
     {
-        // The window was closed: end here, nothing drawn.
+        // The window was closed, or Ctrl+C or TERM came: end here, nothing
+        // drawn, the same orderly way.
         g_quit_request = 0;
         g_quit = 1;
         return;

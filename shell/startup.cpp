@@ -310,6 +310,9 @@ void shell_shutdown(int loop_path)
 
 int shell_main(int argc, char** argv)
 {
+    // Log lines go out as they are printed, also into a file or a pipe.
+    setvbuf(stdout, NULL, _IOLBF, 0);
+    sys_catch_quit_signals();
     parse_trailer_options(&g_trailer, argc, argv);
     shell_parse_command_line(argc, argv);
 
