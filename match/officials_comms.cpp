@@ -14,11 +14,7 @@
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
 #include "presentation/replay_ring.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 __attribute__((format(printf, 3, 4))) static void line(char* dst, int32_t cap, const char* fmt, ...)
 {
@@ -414,7 +410,7 @@ void compose_officials_lines(MatchRecord* m)
     inc->split_call = split;
     m->split_call_copy = split;
     if (split)
-        m->officials.heat = clampf(m->officials.heat + 4.0f, 0.0f, 100.0f);
+        m->officials.heat = clamp_f32(m->officials.heat + 4.0f, 0.0f, 100.0f);
 
     int32_t n = (inc->assistant == 1 ? 1 : 0) + 1;
     switch (inc->kind)
@@ -675,7 +671,7 @@ int32_t open_var_review(MatchRecord* m)
         m->var_reviews += 1;
         m->var_used = 1;
         if (!inc->pending)
-            m->officials.heat = clampf(m->officials.heat + 6.0f, 0.0f, 100.0f);
+            m->officials.heat = clamp_f32(m->officials.heat + 6.0f, 0.0f, 100.0f);
     }
     m->phase = PHASE_VAR_REVIEW;
     m->officials.whistle_timer = 0.6f;

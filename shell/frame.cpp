@@ -32,36 +32,7 @@ void shell_screen_input(int32_t screen, float dt)
     case SCREEN_OPTIONS:
         options_screen_input();
         break;
-    // Screens whose keys are not handled yet take none.
-    case SCREEN_MAIN_MENU:
-    case SCREEN_FRIENDLY_SETUP:
-    case SCREEN_MATCH:
-    case SCREEN_FULL_TIME_REPORT:
-    case SCREEN_CAREER_SETUP:
-    case SCREEN_CAREER_HUB:
-    case SCREEN_LEAGUE_TABLE:
-    case SCREEN_SQUAD:
-    case SCREEN_TRANSFER_MARKET:
-    case SCREEN_JOB_OFFERS:
-    case SCREEN_SEASON_SUMMARY:
-    case SCREEN_MANAGER_SLOTS:
-    case SCREEN_SPLASH:
-    case SCREEN_REFEREE_MODE:
-    case SCREEN_QUICK_REFEREE_SETUP:
-    case SCREEN_REFEREE_CAREER_SETUP:
-    case SCREEN_REFEREE_HUB:
-    case SCREEN_REFEREE_ASSIGNMENTS:
-    case SCREEN_CONFED_STANDINGS:
-    case SCREEN_ASSESSOR_REPORT:
-    case SCREEN_REFEREE_SLOTS:
-    case SCREEN_COMPETITIONS_ATLAS:
-    case SCREEN_MANAGER_RECORDS:
-    case SCREEN_REFEREE_RECORDS:
-    case SCREEN_PRESS_ROOM:
-    case SCREEN_CALENDAR:
-    case SCREEN_HIGHLIGHTS:
-    case SCREEN_CREDITS:
-    default:
+    default: // a screen whose keys are not handled yet takes none
         break;
     }
 }
@@ -77,35 +48,7 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
         draw_options_screen(target, &g_options, g_menu_pad.present,
                             g_options_return_screen == SCREEN_MATCH);
         break;
-    // Screens not drawn yet leave the cleared canvas.
-    case SCREEN_MAIN_MENU:
-    case SCREEN_FRIENDLY_SETUP:
-    case SCREEN_FULL_TIME_REPORT:
-    case SCREEN_CAREER_SETUP:
-    case SCREEN_CAREER_HUB:
-    case SCREEN_LEAGUE_TABLE:
-    case SCREEN_SQUAD:
-    case SCREEN_TRANSFER_MARKET:
-    case SCREEN_JOB_OFFERS:
-    case SCREEN_SEASON_SUMMARY:
-    case SCREEN_MANAGER_SLOTS:
-    case SCREEN_SPLASH:
-    case SCREEN_REFEREE_MODE:
-    case SCREEN_QUICK_REFEREE_SETUP:
-    case SCREEN_REFEREE_CAREER_SETUP:
-    case SCREEN_REFEREE_HUB:
-    case SCREEN_REFEREE_ASSIGNMENTS:
-    case SCREEN_CONFED_STANDINGS:
-    case SCREEN_ASSESSOR_REPORT:
-    case SCREEN_REFEREE_SLOTS:
-    case SCREEN_COMPETITIONS_ATLAS:
-    case SCREEN_MANAGER_RECORDS:
-    case SCREEN_REFEREE_RECORDS:
-    case SCREEN_PRESS_ROOM:
-    case SCREEN_CALENDAR:
-    case SCREEN_HIGHLIGHTS:
-    case SCREEN_CREDITS:
-    default:
+    default: // a screen not drawn yet leaves the cleared canvas
         break;
     }
 }
