@@ -288,7 +288,7 @@ static void step_interval(MatchRecord* m, float dt)
                 p->stamina = clamp_f32(p->stamina + gain, 0.0f, 1.0f);
         }
     m->officials.ref_energy = clamp_f32(m->officials.ref_energy + 0.22f, 0.05f, 1.0f);
-    m->board_stage = 0;
+    m->board_stage = BOARD_RUNNING;
     // The away side kicks off the second half; extra time starts with home.
     reset_for_kick_off(m, (~m->period) & 1);
     set_banner(m, m->period == 2 ? "2ND HALF" : "EXTRA TIME",
@@ -525,7 +525,8 @@ static bool step_play(MatchRecord* m, const PlayerInput* home_input, const Playe
         int32_t period = m->period < 1 ? 1 : (m->period > 4 ? 4 : m->period);
         float R = ends[period - 1];
         float A = period <= 2 ? (float)m->added_minutes : 0.0f;
-        int32_t stage = m->clock >= R + A ? 2 : (m->clock >= R ? 1 : 0);
+        int32_t stage = m->clock >= R + A ? BOARD_ADDED_TIME_UP
+                                          : (m->clock >= R ? BOARD_TIME_UP : BOARD_RUNNING);
         if (stage > m->board_stage)
             m->comms_timer = 0.0f;
         m->board_stage = stage;

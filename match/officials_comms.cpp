@@ -379,7 +379,7 @@ void compose_officials_lines(MatchRecord* m)
     Incident* inc = &m->incident;
     if (!inc->pending)
     {
-        if (m->board_stage < 2)
+        if (m->board_stage < BOARD_ADDED_TIME_UP)
         {
             SET_A("AR: NO INFRINGEMENT SEEN");
             SET_F("4TH: LOOKED CLEAN - PLAY ON");
@@ -477,7 +477,7 @@ static void live_assistant_line(MatchRecord* m, int32_t n)
 
 static void live_fourth_line(MatchRecord* m, int32_t P)
 {
-    if (m->board_stage == 2)
+    if (m->board_stage == BOARD_ADDED_TIME_UP)
     {
         static const char* const names[4] = {"HT", "FT", "ET HT", "FT"};
         int32_t period = m->period < 1 ? 1 : (m->period > 4 ? 4 : m->period);
@@ -489,7 +489,7 @@ static void live_fourth_line(MatchRecord* m, int32_t P)
         else
             SET_F("4TH: OVER TIME! BLOW %s [SPC]!", names[period - 1]);
     }
-    else if (m->board_stage == 1)
+    else if (m->board_stage == BOARD_TIME_UP)
         SET_F("4TH: BOARD +%d MIN ADDED TIME", m->added_minutes);
     else if (m->teams[0].sub_queue_count > 0)
         SET_F("4TH: %s SUB WAITING NEXT OUT", m->teams[0].code);

@@ -444,7 +444,7 @@ static void decide_period_end(MatchRecord* m, const DecisionFacts* f)
         log_referee_decision(m, INCIDENT_NONE, OUTCOME_RIGHT, 4, "PERIOD TIMING SPOT ON");
 
     m->officials.whistle_timer = 1.0f;
-    m->board_stage = 0;
+    m->board_stage = BOARD_RUNNING;
     play_sfx(SFX_LONG_WHISTLE, 0.9f);
     bool level = m->teams[0].goals == m->teams[1].goals;
     switch (period)
@@ -663,7 +663,7 @@ void referee_open_panel(MatchRecord* m, int32_t from_var)
     bool flag_offside = o->flag_signals[0] == FLAG_OFFSIDE || o->flag_signals[1] == FLAG_OFFSIDE;
     if (from_var ? is_offside_kind(kind) : flag_offside)
         inc->selection = 3;
-    else if (kind == INCIDENT_NONE && m->board_stage > 1)
+    else if (kind == INCIDENT_NONE && m->board_stage >= BOARD_ADDED_TIME_UP)
         inc->selection = 4;
     else if (kind >= INCIDENT_CARELESS_FOUL && kind <= INCIDENT_DIVE && is_team(inc->offender_team))
         inc->selection = inc->offender_team + 1;
