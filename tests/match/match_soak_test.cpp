@@ -256,6 +256,7 @@ TEST(MatchSoak, ExtraTimeReachesTheShootOutAndTheShootOutEnds)
     ASSERT_TRUE(watch.started) << "the soak never reached a shoot-out";
     EXPECT_GT(r.shootout_ticks, 0);
     ASSERT_EQ(g_match.phase, PHASE_FINISHED);
+    watch.finished(&g_match);
     EXPECT_EQ(g_match.clock, 120.0f);
     EXPECT_EQ(g_match.period, 4);
     EXPECT_EQ(r.intervals, 3);
