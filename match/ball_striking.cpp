@@ -7,11 +7,7 @@
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
 #include "presentation/replay_ring.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static bool valid_player(int32_t team, int32_t slot)
 {
@@ -135,7 +131,7 @@ void kick_ball(MatchRecord* m, int32_t team, int32_t slot, float dir_x, float di
     if (shot)
     {
         side->shots++;
-        m->momentum = clampf(m->momentum + (team == 0 ? 0.16f : -0.16f), -1.0f, 1.0f);
+        m->momentum = clamp_f32(m->momentum + (team == 0 ? 0.16f : -0.16f), -1.0f, 1.0f);
         play_sfx(SFX_KICK, 0.88f);
     }
     else
@@ -149,9 +145,9 @@ void set_pass_target(MatchRecord* m, int32_t team, int32_t passer, int32_t recei
         return;
     m->pass.team = team;
     m->pass.receiver = receiver;
-    m->pass.timer = clampf(travel_time + 0.3f, 0.34f, 1.35f);
-    m->pass.target_x = clampf(target_x, 94.0f, 694.0f);
-    m->pass.target_y = clampf(target_y, 102.0f, 1062.0f);
+    m->pass.timer = clamp_f32(travel_time + 0.3f, 0.34f, 1.35f);
+    m->pass.target_x = clamp_f32(target_x, 94.0f, 694.0f);
+    m->pass.target_y = clamp_f32(target_y, 102.0f, 1062.0f);
     if (passer > 0 && passer < MATCH_TEAM_PLAYERS)
     {
         m->teams[team].last_passer = passer;
@@ -237,18 +233,18 @@ void choose_pass(MatchRecord* m, int32_t team, int32_t passer, float dir_x, floa
     float Dx = rc->x - p->x;
     float Dy = rc->y - p->y;
     float r = sqrtf(Dx * Dx + Dy * Dy);
-    float w = clampf(r / clampf(0.54f * r + 205.0f + 8.0f * pa, 218.0f, 336.0f), 0.08f, 0.48f);
+    float w = clamp_f32(r / clamp_f32(0.54f * r + 205.0f + 8.0f * pa, 218.0f, 336.0f), 0.08f, 0.48f);
     Dx += w * 0.58f * rc->vx;
     Dy += w * 0.58f * rc->vy;
     float R = sqrtf(Dx * Dx + Dy * Dy);
-    float speed = clampf(0.54f * R + 205.0f + 8.0f * pa, 218.0f, 336.0f);
+    float speed = clamp_f32(0.54f * R + 205.0f + 8.0f * pa, 218.0f, 336.0f);
     kick_ball(m, team, passer, Dx, Dy, speed, R > 260.0f ? 34.0f : 10.0f, 0, best != 0);
 
     m->pass.team = team;
     m->pass.receiver = best;
-    m->pass.timer = clampf(w + 0.3f, 0.34f, 1.35f);
-    m->pass.target_x = clampf(p->x + Dx, 94.0f, 694.0f);
-    m->pass.target_y = clampf(p->y + Dy, 102.0f, 1062.0f);
+    m->pass.timer = clamp_f32(w + 0.3f, 0.34f, 1.35f);
+    m->pass.target_x = clamp_f32(p->x + Dx, 94.0f, 694.0f);
+    m->pass.target_y = clamp_f32(p->y + Dy, 102.0f, 1062.0f);
     if (passer > 0)
     {
         side->last_passer = passer;
@@ -264,7 +260,7 @@ float point_segment_dist2(float px, float py, float ax, float ay, float bx, floa
     float len2 = ex * ex + ey * ey;
     float t = 0.0f;
     if (len2 >= 0.0001f)
-        t = clampf(((px - ax) * ex + (py - ay) * ey) / len2, 0.0f, 1.0f);
+        t = clamp_f32(((px - ax) * ex + (py - ay) * ey) / len2, 0.0f, 1.0f);
     float qx = ax + ex * t - px;
     float qy = ay + ey * t - py;
     return qx * qx + qy * qy;

@@ -13,11 +13,7 @@
 #include "match/match_setup.h"
 #include "match/player_body.h"
 #include "match/team_shape.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static float dist(float ax, float ay, float bx, float by)
 {
@@ -56,7 +52,7 @@ static void start_dive(PlayerState* k, uint8_t mode, uint8_t kind, float duratio
 static void step_dive(MatchRecord* m, PlayerState* k, float dt)
 {
     float T = k->dive_duration <= 0.08f ? 0.44f : k->dive_duration;
-    float q = clampf(1.0f - k->dive_timer / T, 0.0f, 1.0f);
+    float q = clamp_f32(1.0f - k->dive_timer / T, 0.0f, 1.0f);
     k->keeper_set = 0;
     k->keeper_mode = k->dive_kind == DIVE_CATCH_JUMP ? KEEPER_CLAIMING : KEEPER_DIVING;
     k->dive_timer -= dt;
@@ -70,19 +66,19 @@ static void step_dive(MatchRecord* m, PlayerState* k, float dt)
     else
         r = sp * 0.4f + 5.4f;
     float x0 = k->x, y0 = k->y;
-    float step = (k->dive_target_x - k->x) * clampf(r * dt, 0.0f, 1.0f);
+    float step = (k->dive_target_x - k->x) * clamp_f32(r * dt, 0.0f, 1.0f);
     if (q < 0.78f)
     {
         k->x += step;
-        k->y += (k->dive_target_y - k->y) * clampf(6.2f * dt, 0.0f, 1.0f);
+        k->y += (k->dive_target_y - k->y) * clamp_f32(6.2f * dt, 0.0f, 1.0f);
     }
     else
     {
         k->x += step * (m->conditions.weather == WEATHER_RAINY ? 0.55f : 0.3f);
-        k->y += (k->dive_target_y - k->y) * clampf(3.0f * dt, 0.0f, 1.0f);
+        k->y += (k->dive_target_y - k->y) * clamp_f32(3.0f * dt, 0.0f, 1.0f);
     }
     if (k->dive_kind != DIVE_CATCH_JUMP && k->dive_kind != DIVE_SMOTHER)
-        k->x = clampf(k->x, 345.0f, 443.0f);
+        k->x = clamp_f32(k->x, 345.0f, 443.0f);
     if (dt > 0.0005f)
     {
         k->vx = (k->x - x0) / dt;
@@ -100,8 +96,8 @@ static void step_dive(MatchRecord* m, PlayerState* k, float dt)
     else
     {
         float R = (k->dive_kind == DIVE_QUICK_SAVE || k->dive_kind == DIVE_SMOTHER)
-                      ? clampf(0.29f - (ct + sp) * 0.008f, 0.18f, 0.29f)
-                      : clampf(0.37f - (ct + sp) * 0.01f, 0.22f, 0.36f);
+                      ? clamp_f32(0.29f - (ct + sp) * 0.008f, 0.18f, 0.29f)
+                      : clamp_f32(0.37f - (ct + sp) * 0.01f, 0.22f, 0.36f);
         k->dive_recovery_timer = R;
         k->getup_timer = R;
         k->getup_duration = R;
@@ -130,7 +126,7 @@ static bool read_shot(MatchRecord* m, int32_t team, PlayerState* k, float dt)
     // 1. He needs a moment to see it.
     k->reaction_timer += dt;
     float ct = skill(k, SKILL_CT);
-    float f = o < 110.0f ? clampf(0.58f + 0.42f * o / 110.0f, 0.58f, 1.0f) : 1.0f;
+    float f = o < 110.0f ? clamp_f32(0.58f + 0.42f * o / 110.0f, 0.58f, 1.0f) : 1.0f;
     float a = (0.335f - 0.016f * ct - (k->keeper_set >= 41 ? 0.025f : 0.0f)) * f;
     float bb = o < 85.0f ? 0.145f - 0.008f * ct : 0.165f - 0.009f * ct;
     if (k->reaction_timer < fmaxf(a, bb))
@@ -150,18 +146,18 @@ static bool read_shot(MatchRecord* m, int32_t team, PlayerState* k, float dt)
     float h = b->z + b->vz * tau - (0.5f * b->dip + 410.0f) * 0.5f * tau * tau;
     if (h < 0.0f)
         h = -0.42f * h;
-    float c = clampf(0.1f + 0.032f * ct, 0.1f, 0.32f) * (-b->vy / ground) * b->spin;
+    float c = clamp_f32(0.1f + 0.032f * ct, 0.1f, 0.32f) * (-b->vy / ground) * b->spin;
     float xk = b->x + (1.0f - expf(-kd * tau)) / (kd + 0.001f) * b->vx + tau * tau * c;
     float xg = b->x + (1.0f - expf(-kd * tg)) / (kd + 0.001f) * b->vx + tg * tg * c;
 
     // 4. Only a ball on target is answered.
     if (!((fabsf(xg - 394.0f) <= 66.0f || fabsf(xk - 394.0f) <= 64.0f) && h <= 36.0f))
         return false;
-    float cover = clampf(in_front ? xk : xg, 345.0f, 443.0f);
-    float M = clampf(0.65f * o, 4.0f, 20.0f);
+    float cover = clamp_f32(in_front ? xk : xg, 345.0f, 443.0f);
+    float M = clamp_f32(0.65f * o, 4.0f, 20.0f);
     float own = fabsf(k->y - G);
     float depth = own < M ? own + 2.0f : M;
-    depth = clampf(depth, 4.0f, M);
+    depth = clamp_f32(depth, 4.0f, M);
     float ty = G + (float)d * depth;
     float D = cover - k->x;
     float w = fmaxf(0.72f * b->z, h);
@@ -169,7 +165,7 @@ static bool read_shot(MatchRecord* m, int32_t team, PlayerState* k, float dt)
     // 5. No time to dive: a quick save or a smother.
     if (tg < 0.28f && w < 10.5f && fabsf(D) < 34.0f)
     {
-        float tx = clampf(k->x + clampf(0.88f * D, -24.0f, 24.0f), 345.0f, 443.0f);
+        float tx = clamp_f32(k->x + clamp_f32(0.88f * D, -24.0f, 24.0f), 345.0f, 443.0f);
         start_dive(k, KEEPER_DIVING, fabsf(D) < 9.0f ? DIVE_SMOTHER : DIVE_QUICK_SAVE, 0.32f, tx,
                    ty, 22.0f);
         k->dive_side = D >= 0.0f ? 1.0f : -1.0f;
@@ -180,7 +176,7 @@ static bool read_shot(MatchRecord* m, int32_t team, PlayerState* k, float dt)
     {
         float sp = skill(k, SKILL_SP);
         float reach = sp * 2.4f + 18.0f + ct * 0.8f;
-        float tx = clampf(k->x + clampf(D, -reach, reach), 345.0f, 443.0f);
+        float tx = clamp_f32(k->x + clamp_f32(D, -reach, reach), 345.0f, 443.0f);
         if (w >= 9.2f)
             start_dive(k, KEEPER_DIVING, DIVE_HIGH, 0.48f, tx, ty,
                        skill(k, SKILL_HD) * 2.8f + 122.0f);
@@ -224,23 +220,23 @@ static void play_without_ball(MatchRecord* m, int32_t team, PlayerState* k, floa
     if (loose && b->z > 7.5f && b->z < 28.0f && b->vz <= 95.0f && t < 72.0f && u < 84.0f &&
         toward >= -45.0f && toward <= 175.0f)
     {
-        float lx = clampf(b->x + 0.24f * b->vx, 314.0f, 474.0f);
+        float lx = clamp_f32(b->x + 0.24f * b->vx, 314.0f, 474.0f);
         float ly = b->y + 0.24f * b->vy;
-        ly = d > 0 ? clampf(ly, 100.0f, 168.0f) : clampf(ly, 996.0f, 1064.0f);
+        ly = d > 0 ? clamp_f32(ly, 100.0f, 168.0f) : clamp_f32(ly, 996.0f, 1064.0f);
         float mine = dist(k->x, k->y, lx, ly);
         if (mine <= 26.0f || mine / (1.0f + g) + 0.06f < opponent_time(other, lx, ly, 112.0f))
         {
             if (dist(k->x, k->y, b->x, b->y) <= 26.0f && b->vz <= 75.0f && b->z >= 7.5f &&
                 b->z <= 26.0f)
             {
-                start_dive(k, KEEPER_CLAIMING, DIVE_CATCH_JUMP, 0.36f, clampf(b->x, 312.0f, 476.0f),
+                start_dive(k, KEEPER_CLAIMING, DIVE_CATCH_JUMP, 0.36f, clamp_f32(b->x, 312.0f, 476.0f),
                            b->y, skill(k, SKILL_HD) * 2.5f + 124.0f);
                 k->dive_side = b->x >= k->x ? 1.0f : -1.0f;
                 return;
             }
-            tx = clampf(b->x + 0.22f * b->vx, 308.0f, 480.0f);
+            tx = clamp_f32(b->x + 0.22f * b->vx, 308.0f, 480.0f);
             ty = b->y + 0.22f * b->vy;
-            ty = d > 0 ? clampf(ty, 100.0f, 178.0f) : clampf(ty, 986.0f, 1064.0f);
+            ty = d > 0 ? clamp_f32(ty, 100.0f, 178.0f) : clamp_f32(ty, 986.0f, 1064.0f);
             k->keeper_mode = KEEPER_CLAIMING;
             chosen = true;
         }
@@ -285,12 +281,12 @@ static void play_without_ball(MatchRecord* m, int32_t team, PlayerState* k, floa
                 if (dist(k->x, k->y, b->x, b->y) <= 26.0f)
                 {
                     start_dive(k, KEEPER_DIVING, DIVE_SMOTHER, 0.32f,
-                               clampf(0.72f * b->x + 110.32f, 347.0f, 441.0f),
+                               clamp_f32(0.72f * b->x + 110.32f, 347.0f, 441.0f),
                                b->y - 7.0f * (float)d, 18.0f);
                     return;
                 }
-                tx = clampf(0.72f * b->x + 110.32f, 348.0f, 440.0f);
-                ty = G + (float)d * clampf(t - 14.0f, 8.0f, 52.0f);
+                tx = clamp_f32(0.72f * b->x + 110.32f, 348.0f, 440.0f);
+                ty = G + (float)d * clamp_f32(t - 14.0f, 8.0f, 52.0f);
                 k->keeper_mode = KEEPER_CLOSING_DOWN;
                 chosen = true;
             }
@@ -307,7 +303,7 @@ static void play_without_ball(MatchRecord* m, int32_t team, PlayerState* k, floa
                    opponent_time(other, b->x, b->y, 115.0f);
         if (near || race)
         {
-            tx = clampf(b->x, 276.08f, 511.92f);
+            tx = clamp_f32(b->x, 276.08f, 511.92f);
             ty = b->y;
             k->keeper_mode = KEEPER_COLLECTING;
             chosen = true;
@@ -318,9 +314,9 @@ static void play_without_ball(MatchRecord* m, int32_t team, PlayerState* k, floa
     if (!chosen)
     {
         k->keeper_mode = KEEPER_POSITIONING;
-        float F = fmaxf(6.0f, fminf(clampf(0.42f * t, 5.5f, 28.0f), 32.0f - 0.055f * t));
+        float F = fmaxf(6.0f, fminf(clamp_f32(0.42f * t, 5.5f, 28.0f), 32.0f - 0.055f * t));
         if (u > 34.0f && t < 175.0f)
-            F = fmaxf(5.5f, F * (1.0f - 0.62f * clampf((u - 34.0f) / 110.0f, 0.0f, 1.0f)));
+            F = fmaxf(5.5f, F * (1.0f - 0.62f * clamp_f32((u - 34.0f) / 110.0f, 0.0f, 1.0f)));
         float ax = 342.0f - b->x, ay = G - b->y;
         float bx = 446.0f - b->x, by = G - b->y;
         float al = sqrtf(ax * ax + ay * ay), bl = sqrtf(bx * bx + by * by);
@@ -333,14 +329,14 @@ static void play_without_ball(MatchRecord* m, int32_t team, PlayerState* k, floa
             x = b->x + s * Sx;
             if (t < 120.0f && u > 46.0f)
             {
-                float n = clampf((u - 46.0f) / 110.0f, 0.0f, 0.42f);
+                float n = clamp_f32((u - 46.0f) / 110.0f, 0.0f, 0.42f);
                 float post = b->x >= 394.0f ? 440.0f : 348.0f;
                 x += (post - x) * n;
             }
         }
         else
-            x = 394.0f + clampf(0.95f - t / 540.0f, 0.16f, 0.85f) * (b->x - 394.0f);
-        tx = clampf(x, 346.0f, 442.0f);
+            x = 394.0f + clamp_f32(0.95f - t / 540.0f, 0.16f, 0.85f) * (b->x - 394.0f);
+        tx = clamp_f32(x, 346.0f, 442.0f);
         ty = G + (float)d * F;
         bool threat = b->owner_team == 1 - team || other->charging;
         ready = t < 230.0f && u < 175.0f && threat;
@@ -421,8 +417,8 @@ static void hold_human(MatchRecord* m, int32_t team, PlayerState* k, const Playe
         k->facing_x = in->x / il;
         k->facing_y = in->y / il;
     }
-    k->x = clampf(k->x, 276.08f, 511.92f);
-    k->y = d > 0 ? clampf(k->y, 102.0f, 204.0f) : clampf(k->y, 960.0f, 1062.0f);
+    k->x = clamp_f32(k->x, 276.08f, 511.92f);
+    k->y = d > 0 ? clamp_f32(k->y, 102.0f, 204.0f) : clamp_f32(k->y, 960.0f, 1062.0f);
 
     bool go = false;
     if (in->fire_pressed)
@@ -495,12 +491,12 @@ static void hold_human(MatchRecord* m, int32_t team, PlayerState* k, const Playe
         float ax = q->x + 0.2f * q->vx - k->x;
         float ay = q->y + 0.2f * q->vy - k->y;
         float r = sqrtf(ax * ax + ay * ay);
-        release(m, team, k, ax, ay, clampf(0.55f * r + 210.0f, 225.0f, 325.0f),
+        release(m, team, k, ax, ay, clamp_f32(0.55f * r + 210.0f, 225.0f, 325.0f),
                 r > 155.0f ? 46.0f : 22.0f);
         side->controlled = best;
         return;
     }
-    float p = clampf((charge - 0.15f) / 0.43f, 0.25f, 1.0f);
+    float p = clamp_f32((charge - 0.15f) / 0.43f, 0.25f, 1.0f);
     release(m, team, k, dx, dy, skill(k, SKILL_SH) * 6.0f + 125.0f * p + 305.0f,
             62.0f * p + 115.0f);
 }
@@ -552,10 +548,10 @@ static void hold_cpu(MatchRecord* m, int32_t team, PlayerState* k, float dt)
     if (best >= 0 && match_rand() < throw_chance)
     {
         const PlayerState* q = &side->players[best];
-        float ax = clampf(q->x + 0.22f * q->vx, 100.0f, 688.0f);
-        float ay = clampf(q->y + 0.22f * q->vy, 110.0f, 1054.0f);
+        float ax = clamp_f32(q->x + 0.22f * q->vx, 100.0f, 688.0f);
+        float ay = clamp_f32(q->y + 0.22f * q->vy, 110.0f, 1054.0f);
         float r = dist(ax, ay, k->x, k->y);
-        float speed = clampf(0.54f * r + 222.0f, 232.0f, 335.0f);
+        float speed = clamp_f32(0.54f * r + 222.0f, 232.0f, 335.0f);
         float lift = r > 175.0f ? 50.0f : 22.0f;
         release(m, team, k, ax - k->x, ay - k->y, speed, lift);
         float drag = lift >= 42.0f ? 0.2f : weather_ball_drag(m->conditions.weather);
@@ -571,7 +567,7 @@ static void hold_cpu(MatchRecord* m, int32_t team, PlayerState* k, float dt)
         float ax = q->x + (n - 0.5f) * 34.0f;
         float ay = q->y + 28.0f * (float)d;
         float r = dist(ax, ay, k->x, k->y);
-        float speed = clampf(skill(k, SKILL_SH) * 6.0f + 0.22f * r + 295.0f, 320.0f, 395.0f);
+        float speed = clamp_f32(skill(k, SKILL_SH) * 6.0f + 0.22f * r + 295.0f, 320.0f, 395.0f);
         release(m, team, k, ax - k->x, ay - k->y, speed, 155.0f);
         set_pass_target(m, team, 0, target, ax, q->y + 24.0f * (float)d,
                         ball_travel_time(r, speed, 0.2f));

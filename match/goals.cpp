@@ -10,11 +10,7 @@
 #include "match/squad_life.h"
 #include "presentation/highlight_clips.h"
 #include "presentation/match_sound.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static bool valid_slot(int32_t slot)
 {
@@ -37,7 +33,7 @@ void score_goal(MatchRecord* m, int32_t T)
         side->shots_on_target += 1;
         side->shots += 1;
     }
-    m->momentum = clampf(m->momentum + (T == 0 ? 0.42f : -0.42f), -1.0f, 1.0f);
+    m->momentum = clamp_f32(m->momentum + (T == 0 ? 0.42f : -0.42f), -1.0f, 1.0f);
 
     // Who scored: the last toucher of the side, or the man whose shot was
     // parried or deflected in, else an own goal.
@@ -324,9 +320,9 @@ float update_camera(MatchRecord* m, float tx, float ty, float lx, float ly, int3
 {
     if (!m)
         return 0.0f;
-    float f = clampf(4.5f * dt, 0.0f, 1.0f);
-    m->camera_lead_x += (clampf(lx, -44.0f, 44.0f) - m->camera_lead_x) * f;
-    m->camera_lead_y += (clampf(ly, -38.0f, 38.0f) - m->camera_lead_y) * f;
+    float f = clamp_f32(4.5f * dt, 0.0f, 1.0f);
+    m->camera_lead_x += (clamp_f32(lx, -44.0f, 44.0f) - m->camera_lead_x) * f;
+    m->camera_lead_y += (clamp_f32(ly, -38.0f, 38.0f) - m->camera_lead_y) * f;
 
     float wx = tx + m->camera_lead_x - 160.0f;
     float wy = ty + m->camera_lead_y - 120.0f;
@@ -356,11 +352,11 @@ float update_camera(MatchRecord* m, float tx, float ty, float lx, float ly, int3
             wy = ty - 92.0f;
     }
 
-    wx = clampf(wx, 0.0f, 468.0f);
-    wy = clampf(wy, 0.0f, 924.0f);
+    wx = clamp_f32(wx, 0.0f, 468.0f);
+    wy = clamp_f32(wy, 0.0f, 924.0f);
     float ex = wx - m->camera_x, ey = wy - m->camera_y;
     float dist = sqrtf(ex * ex + ey * ey);
-    float s = 1.0f + clampf((dist - 32.0f) / 110.0f, 0.0f, 0.55f);
+    float s = 1.0f + clamp_f32((dist - 32.0f) / 110.0f, 0.0f, 0.55f);
 
     float w = s * kx;
     m->camera_vx += (w * w * ex - 2.0f * w * m->camera_vx) * dt;

@@ -12,11 +12,7 @@
 #include "match/player_body.h"
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static float dist(float ax, float ay, float bx, float by)
 {
@@ -60,8 +56,8 @@ static void aftertouch(MatchRecord* m, int32_t team, const PlayerInput* in, floa
     float ux = b->vx / ground, uy = b->vy / ground;
     float s = ux * in->y - uy * in->x;
     float a = ux * in->x + uy * in->y;
-    b->spin = clampf(b->spin + 460.0f * s * dt, -310.0f, 310.0f);
-    b->dip = clampf(b->dip + 200.0f * a * dt, -130.0f, 165.0f);
+    b->spin = clamp_f32(b->spin + 460.0f * s * dt, -310.0f, 310.0f);
+    b->dip = clamp_f32(b->dip + 200.0f * a * dt, -130.0f, 165.0f);
     b->vz -= 115.0f * a * dt;
 }
 
@@ -169,7 +165,7 @@ void update_human_player(MatchRecord* m, int32_t team, const PlayerInput* in, fl
             }
             else
             {
-                float c = clampf((charge - 0.19f) / 0.33f, 0.0f, 1.0f);
+                float c = clamp_f32((charge - 0.19f) / 0.33f, 0.0f, 1.0f);
                 kick_ball(m, team, slot, p->facing_x, p->facing_y, sh * 11.0f + 108.0f * c + 255.0f,
                           66.0f * c + 24.0f, 1, 0);
             }
@@ -194,7 +190,7 @@ void update_human_player(MatchRecord* m, int32_t team, const PlayerInput* in, fl
     else if (speed > 36.0f && bd <= 82.0f)
     {
         start_slide_tackle(p, weather);
-        p->stamina = clampf(p->stamina - 0.028f, 0.0f, 1.0f);
+        p->stamina = clamp_f32(p->stamina - 0.028f, 0.0f, 1.0f);
         play_sfx(SFX_KICK, 0.32f);
     }
     else

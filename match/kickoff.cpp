@@ -9,13 +9,9 @@
 #include "match/squad_life.h"
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
+#include "platform/clamp.h"
 
 #define WALKOUT_SECONDS 8.5f
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 void kick_off_spot(const TeamState* team, int32_t slot, float* out_x, float* out_y)
 {
@@ -300,9 +296,9 @@ void update_pre_match(MatchRecord* m, float dt)
                 settle_jump(m, p, dt);
             }
 
-        float a = clampf(e / 2.6f, 0.0f, 1.0f);
-        tx = clampf((1.0f - a) * 194.0f + a * 394.0f - 160.0f, 0.0f, 468.0f);
-        ty = clampf((1.0f - a) * 568.0f + a * 560.0f - 120.0f, 0.0f, 924.0f);
+        float a = clamp_f32(e / 2.6f, 0.0f, 1.0f);
+        tx = clamp_f32((1.0f - a) * 194.0f + a * 394.0f - 160.0f, 0.0f, 468.0f);
+        ty = clamp_f32((1.0f - a) * 568.0f + a * 560.0f - 120.0f, 0.0f, 924.0f);
     }
     else
     {
@@ -331,7 +327,7 @@ void update_pre_match(MatchRecord* m, float dt)
                 }
                 float dx = ax - p->x, dy = ay - p->y;
                 float d = sqrtf(dx * dx + dy * dy);
-                float speed = clampf(d / (0.72f * fmaxf(m->walkout_left, 0.25f)), 125.0f, 280.0f);
+                float speed = clamp_f32(d / (0.72f * fmaxf(m->walkout_left, 0.25f)), 125.0f, 280.0f);
                 bool there =
                     walk_player(p, ax, ay, speed, 0.0f, (float)team->attack_dir, 0.65f, dt);
                 if (there && p->z <= 0.0f && p->vz == 0.0f &&
@@ -345,7 +341,7 @@ void update_pre_match(MatchRecord* m, float dt)
     }
 
     // No spring here: the camera glides toward its mark.
-    float f = clampf(4.2f * dt, 0.0f, 1.0f);
+    float f = clamp_f32(4.2f * dt, 0.0f, 1.0f);
     m->camera_x += (tx - m->camera_x) * f;
     m->camera_y += (ty - m->camera_y) * f;
 }

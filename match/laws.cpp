@@ -18,11 +18,7 @@
 #include "match/restarts.h"
 #include "match/squad_life.h"
 #include "presentation/match_sound.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static void raise_flag(MatchRecord* m, int32_t assistant, int32_t signal, float seconds)
 {
@@ -67,8 +63,8 @@ void law_line_call_drift(MatchRecord* m, float dt)
     // The ball stays where the event happened.
     if (inc->kind == 10)
     {
-        b->x = clampf(b->x, 346.0f, 442.0f);
-        b->y = inc->line_end ? clampf(b->y, 66.0f, 88.0f) : clampf(b->y, 1076.0f, 1098.0f);
+        b->x = clamp_f32(b->x, 346.0f, 442.0f);
+        b->y = inc->line_end ? clamp_f32(b->y, 66.0f, 88.0f) : clamp_f32(b->y, 1076.0f, 1098.0f);
     }
     else if (inc->kind == 8)
     {
@@ -98,7 +94,7 @@ void law_line_call_drift(MatchRecord* m, float dt)
                 b->vx = 0.0f;
             }
         }
-        b->y = clampf(b->y, 72.0f, 1092.0f);
+        b->y = clamp_f32(b->y, 72.0f, 1092.0f);
     }
     else
     {
@@ -128,7 +124,7 @@ void law_line_call_drift(MatchRecord* m, float dt)
                 b->vy = 0.0f;
             }
         }
-        b->x = clampf(b->x, 64.0f, 724.0f);
+        b->x = clamp_f32(b->x, 64.0f, 724.0f);
     }
 }
 
@@ -185,8 +181,8 @@ static void judge_slide_foul(MatchRecord* m, int32_t T, int32_t ts, int32_t vs)
     if (match_rand() < injury)
         injure_fouled_player(m, 1 - T, vs, behind ? 1 : 0);
 
-    float sx = clampf(v->x, 96.0f, 692.0f);
-    float sy = clampf(v->y, 106.0f, 1058.0f);
+    float sx = clamp_f32(v->x, 96.0f, 692.0f);
+    float sy = clamp_f32(v->y, 106.0f, 1058.0f);
     float card_draw = match_rand();
     side->fouls++;
     if (m->added_minutes < added_minutes_cap(m))
@@ -457,7 +453,7 @@ int32_t law_out_of_play(MatchRecord* m)
         if (last != 0 && last != 1)
             team = b->y < 582.0f ? 0 : 1; // nobody touched it: no side wronged, pick by half
         float sx = b->x < 84.0f ? 88.0f : 700.0f;
-        float sy = clampf(b->y, 106.0f, 1058.0f);
+        float sy = clamp_f32(b->y, 106.0f, 1058.0f);
         if (m->referee_mode)
         {
             raise_line_incident(m, 8, team, -1, sx, sy, 0);

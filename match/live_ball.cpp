@@ -14,11 +14,7 @@
 #include "match/player_body.h"
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static float skill(const PlayerState* p, int index)
 {
@@ -110,7 +106,7 @@ static void move_loose_ball(MatchRecord* m, float x0, float y0, float z0, float 
     // Side spin bends the path while the ball is moving.
     if (s > 14.0f && fabsf(b->spin) > 1.0f)
     {
-        float f = clampf(s / 220.0f, 0.35f, 1.35f) * b->spin;
+        float f = clamp_f32(s / 220.0f, 0.35f, 1.35f) * b->spin;
         float vx = b->vx, vy = b->vy;
         b->vx += f * (-vy / s) * dt;
         b->vy += f * (vx / s) * dt;
@@ -164,7 +160,7 @@ static void carry_owned_ball(MatchRecord* m, float dt)
     float sp = sqrtf(p->vx * p->vx + p->vy * p->vy);
     float a = keeper ? 5.0f : 7.5f + sp * 0.036f * (1.0f - c * 0.045f);
     float r = keeper ? 28.0f : c * 1.3f + 14.5f;
-    float t = clampf(r * dt, 0.0f, 1.0f);
+    float t = clamp_f32(r * dt, 0.0f, 1.0f);
     float tx = p->x + a * p->facing_x;
     float ty = p->y + a * p->facing_y;
     b->x += (tx - b->x) * t;
@@ -247,9 +243,9 @@ static void keeper_plays_away(MatchRecord* m, int32_t t, PlayerState* k)
         b->vz = 16.0f;
         m->pass.team = t;
         m->pass.receiver = best;
-        m->pass.timer = clampf(best_d / 265.0f + 0.3f, 0.34f, 1.35f);
-        m->pass.target_x = clampf(q->x, 94.0f, 694.0f);
-        m->pass.target_y = clampf(q->y, 102.0f, 1062.0f);
+        m->pass.timer = clamp_f32(best_d / 265.0f + 0.3f, 0.34f, 1.35f);
+        m->pass.target_x = clamp_f32(q->x, 94.0f, 694.0f);
+        m->pass.target_y = clamp_f32(q->y, 102.0f, 1062.0f);
     }
     b->spin = 0.0f;
     b->dip = -5.0f;
@@ -403,7 +399,7 @@ static void gain_possession(MatchRecord* m, int32_t t, int32_t slot)
             knock_down(old, p->facing_x, p->facing_y, 88.0f, 0.42f, 34.0f, 3);
         else
         {
-            old->balance = clampf(old->balance - 0.35f, 0.24f, 1.0f);
+            old->balance = clamp_f32(old->balance - 0.35f, 0.24f, 1.0f);
             old->vx += 42.0f * p->facing_x;
             old->vy += 42.0f * p->facing_y;
         }
@@ -415,15 +411,15 @@ static void gain_possession(MatchRecord* m, int32_t t, int32_t slot)
         float gy = side->attack_dir < 0 ? 92.0f : 1072.0f;
         float dx = p->x - 394.0f, dy = p->y - gy;
         bool near_goal = dx * dx + dy * dy < 145.0f * 145.0f;
-        p->control_timer = near_goal ? clampf(0.11f - 0.011f * c, 0.03f, 0.11f)
-                                     : clampf(0.28f - 0.033f * c, 0.05f, 0.25f);
+        p->control_timer = near_goal ? clamp_f32(0.11f - 0.011f * c, 0.03f, 0.11f)
+                                     : clamp_f32(0.28f - 0.033f * c, 0.05f, 0.25f);
         if (weather == WEATHER_RAINY)
             p->control_timer += 0.035f;
         else if (weather == WEATHER_SNOWY)
             p->control_timer += 0.045f;
         p->shield_timer = 0.26f + 0.048f * c;
-        p->decision_cooldown = near_goal ? clampf(0.14f - 0.012f * c, 0.05f, 0.14f)
-                                         : clampf(0.36f - 0.03f * c, 0.14f, 0.34f);
+        p->decision_cooldown = near_goal ? clamp_f32(0.14f - 0.012f * c, 0.05f, 0.14f)
+                                         : clamp_f32(0.36f - 0.03f * c, 0.14f, 0.34f);
     }
 
     b->owner_team = t;
@@ -490,7 +486,7 @@ static void reach_of(const MatchRecord* m, int32_t t, int32_t slot, const Player
                 ? 13.8f
                 : 10.5f;
     else if (b->owner_team != t)
-        *out_r = 10.5f + clampf((skill(p, SKILL_TK) - 3.0f) * 0.45f, 0.0f, 1.8f);
+        *out_r = 10.5f + clamp_f32((skill(p, SKILL_TK) - 3.0f) * 0.45f, 0.0f, 1.8f);
     else
         *out_r = 10.5f;
 }
@@ -600,7 +596,7 @@ void update_live_ball(MatchRecord* m, float dt)
         float f = expf(-6.0f * dt);
         b->vx *= f;
         b->vy *= f;
-        b->x = clampf(b->x, 346.0f, 442.0f);
-        b->y = clampf(b->y, 66.0f, 1098.0f);
+        b->x = clamp_f32(b->x, 346.0f, 442.0f);
+        b->y = clamp_f32(b->y, 66.0f, 1098.0f);
     }
 }

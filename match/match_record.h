@@ -93,6 +93,14 @@ struct CardDisplay
     float timer;
 };
 
+// The fourth official's board in referee mode, set from the clock.
+enum BoardStage : int32_t
+{
+    BOARD_RUNNING = 0,
+    BOARD_TIME_UP = 1,       // the period's regular time is up
+    BOARD_ADDED_TIME_UP = 2, // its added time is up too
+};
+
 enum StoppageKind : int32_t
 {
     STOPPAGE_NONE = 0,
@@ -596,7 +604,7 @@ struct MatchRecord
     int32_t saved_offside_frames;
     int32_t saved_offside_tight;
     int32_t restart_whistled;
-    int32_t board_stage; // 0 running, 1 regular time up, 2 added time up
+    int32_t board_stage; // BoardStage
     int32_t goal_check_buildup;
     int32_t last_incident_kind;
     int32_t last_incident_team;

@@ -573,7 +573,7 @@ void setup_referee_match(MatchRecord* match, const WorldDb* world, int32_t home_
     match->assignment_region = region;
     match->assignment_tier = (tier >= 1 && tier <= 4) ? tier : 1;
     match->restart_whistled = 0;
-    match->board_stage = 0;
+    match->board_stage = BOARD_RUNNING;
     match->goal_check_buildup = 0;
     match->last_incident_kind = 0;
     match->line_call_wait = 0.0f;

@@ -25,11 +25,7 @@
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
 #include "presentation/replay_ring.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static void count_down(float* timer, float dt)
 {
@@ -98,8 +94,8 @@ static bool on_pitch(const PlayerState* p)
 
 static void clamp_to_pitch(PlayerState* p)
 {
-    p->x = clampf(p->x, 72.0f, 716.0f);
-    p->y = clampf(p->y, 82.0f, 1082.0f);
+    p->x = clamp_f32(p->x, 72.0f, 716.0f);
+    p->y = clamp_f32(p->y, 82.0f, 1082.0f);
 }
 
 static float ball_speed(const MatchRecord* m)
@@ -289,10 +285,10 @@ static void step_interval(MatchRecord* m, float dt)
         {
             PlayerState* p = &m->teams[t].players[s];
             if (on_pitch(p))
-                p->stamina = clampf(p->stamina + gain, 0.0f, 1.0f);
+                p->stamina = clamp_f32(p->stamina + gain, 0.0f, 1.0f);
         }
-    m->officials.ref_energy = clampf(m->officials.ref_energy + 0.22f, 0.05f, 1.0f);
-    m->board_stage = 0;
+    m->officials.ref_energy = clamp_f32(m->officials.ref_energy + 0.22f, 0.05f, 1.0f);
+    m->board_stage = BOARD_RUNNING;
     // The away side kicks off the second half; extra time starts with home.
     reset_for_kick_off(m, (~m->period) & 1);
     set_banner(m, m->period == 2 ? "2ND HALF" : "EXTRA TIME",
@@ -335,7 +331,7 @@ static void step_line_call_wait(MatchRecord* m, float dt)
     OfficialsState* o = &m->officials;
     m->line_call_wait += dt;
     if (m->line_call_wait > 3.5f)
-        o->heat = clampf(o->heat + 3.5f * dt, 0.0f, 100.0f);
+        o->heat = clamp_f32(o->heat + 3.5f * dt, 0.0f, 100.0f);
     int32_t kind = m->incident.kind;
     for (int t = 0; t < 2; t++)
         for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
@@ -445,7 +441,7 @@ static void step_team(MatchRecord* m, int32_t t, const PlayerInput* input, float
 
         float s2 = p->vx * p->vx + p->vy * p->vy;
         float base = s2 > 6400.0f ? 0.0076f : (s2 > 1600.0f ? 0.0046f : 0.0014f);
-        p->stamina = clampf(p->stamina - base * g * stamina_drain_factor(m, t, s, p), 0.0f, 1.0f);
+        p->stamina = clamp_f32(p->stamina - base * g * stamina_drain_factor(m, t, s, p), 0.0f, 1.0f);
     }
 
     for (int s = 1; s < MATCH_TEAM_PLAYERS; s++)
@@ -529,7 +525,8 @@ static bool step_play(MatchRecord* m, const PlayerInput* home_input, const Playe
         int32_t period = m->period < 1 ? 1 : (m->period > 4 ? 4 : m->period);
         float R = ends[period - 1];
         float A = period <= 2 ? (float)m->added_minutes : 0.0f;
-        int32_t stage = m->clock >= R + A ? 2 : (m->clock >= R ? 1 : 0);
+        int32_t stage = m->clock >= R + A ? BOARD_ADDED_TIME_UP
+                                          : (m->clock >= R ? BOARD_TIME_UP : BOARD_RUNNING);
         if (stage > m->board_stage)
             m->comms_timer = 0.0f;
         m->board_stage = stage;
@@ -602,8 +599,8 @@ static bool step_play(MatchRecord* m, const PlayerInput* home_input, const Playe
 
     bool loose = m->ball.owner_team < 0 || m->ball.owner_player < 0;
     float target = loose ? 0.0f : (m->ball.owner_team == 0 ? 0.35f : -0.35f);
-    m->momentum += (target - m->momentum) * clampf(0.25f * dt, 0.0f, 1.0f);
-    m->momentum = clampf(m->momentum, -1.0f, 1.0f);
+    m->momentum += (target - m->momentum) * clamp_f32(0.25f * dt, 0.0f, 1.0f);
+    m->momentum = clamp_f32(m->momentum, -1.0f, 1.0f);
 
     run_recorder(m, dt);
     return false;
@@ -627,8 +624,8 @@ static void step_camera(MatchRecord* m, float dt)
     }
     // The referee drifts into the picture without losing the ball.
     float w = ball_speed(m) > 160.0f ? 0.07f : 0.15f;
-    float tx = clampf(w * o->ref_x + (1.0f - w) * b->x, b->x - 42.0f, b->x + 42.0f);
-    float ty = clampf(w * o->ref_y + (1.0f - w) * b->y, b->y - 34.0f, b->y + 34.0f);
+    float tx = clamp_f32(w * o->ref_x + (1.0f - w) * b->x, b->x - 42.0f, b->x + 42.0f);
+    float ty = clamp_f32(w * o->ref_y + (1.0f - w) * b->y, b->y - 34.0f, b->y + 34.0f);
     update_camera(m, tx, ty, 0.14f * b->vx, 0.14f * b->vy, 1, 5.2f, 5.6f, dt);
 }
 
@@ -650,7 +647,7 @@ void kv_sim_update(MatchRecord* m, const PlayerInput* home_input, const PlayerIn
     count_down(&m->alert_timer, dt);
     for (int i = 0; i < 2; i++)
         if (m->net_flash[i] > 0.0f)
-            m->net_flash[i] = clampf(m->net_flash[i] - 1.4f * dt, 0.0f, 1.0f);
+            m->net_flash[i] = clamp_f32(m->net_flash[i] - 1.4f * dt, 0.0f, 1.0f);
 
     if (m->phase == PHASE_FINISHED)
         return;
@@ -664,7 +661,7 @@ void kv_sim_update(MatchRecord* m, const PlayerInput* home_input, const PlayerIn
         float tx = m->incident.pending ? m->incident.spot_x : m->ball.x;
         float ty = m->incident.pending ? m->incident.spot_y : m->ball.y;
         update_camera(m, tx, ty + 42.0f, 0.0f, 0.0f, 0, 4.5f, 4.5f, dt);
-        m->officials.ref_energy = clampf(m->officials.ref_energy + 0.025f * dt, 0.05f, 1.0f);
+        m->officials.ref_energy = clamp_f32(m->officials.ref_energy + 0.025f * dt, 0.05f, 1.0f);
         return;
     }
     case PHASE_WALK_OUT:

@@ -13,11 +13,7 @@
 #include "match/referee_mode.h"
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 // Moves v toward target by at most step.
 static float approach(float v, float target, float step)
@@ -90,15 +86,15 @@ static void move_computer_referee(MatchRecord* m, float dt)
 {
     OfficialsState* o = &m->officials;
     const BallState* b = &m->ball;
-    float tx = clampf(b->x > 394.0f ? b->x - 68.0f : b->x + 68.0f, 108.0f, 680.0f);
-    float ty = clampf(b->y < 582.0f ? b->y + 44.0f : b->y - 44.0f, 126.0f, 1038.0f);
+    float tx = clamp_f32(b->x > 394.0f ? b->x - 68.0f : b->x + 68.0f, 108.0f, 680.0f);
+    float ty = clamp_f32(b->y < 582.0f ? b->y + 44.0f : b->y - 44.0f, 126.0f, 1038.0f);
     float dx = tx - o->ref_x, dy = ty - o->ref_y;
     float d = sqrtf(dx * dx + dy * dy);
     float step = 460.0f * dt;
     float blend_target;
     if (d > 6.0f)
     {
-        float r = clampf(2.1f * d, 38.0f, 108.0f);
+        float r = clamp_f32(2.1f * d, 38.0f, 108.0f);
         float ux = dx / d, uy = dy / d;
         o->ref_vx = approach(o->ref_vx, r * ux, step);
         o->ref_vy = approach(o->ref_vy, r * uy, step);
@@ -107,7 +103,7 @@ static void move_computer_referee(MatchRecord* m, float dt)
         o->ref_facing_x = ux;
         o->ref_facing_y = uy;
         o->ref_stride += r * dt * 0.09f;
-        blend_target = clampf(r / 120.0f, 0.0f, 1.0f);
+        blend_target = clamp_f32(r / 120.0f, 0.0f, 1.0f);
     }
     else
     {
@@ -115,10 +111,10 @@ static void move_computer_referee(MatchRecord* m, float dt)
         o->ref_vy = approach(o->ref_vy, 0.0f, step);
         blend_target = 0.0f;
     }
-    o->ref_run_blend += (blend_target - o->ref_run_blend) * clampf(10.0f * dt, 0.0f, 1.0f);
-    float f = clampf(9.0f * dt, 0.0f, 1.0f);
-    o->ref_lean_x += (clampf(o->ref_vx / 210.0f, -0.8f, 0.8f) - o->ref_lean_x) * f;
-    o->ref_lean_y += (clampf(o->ref_vy / 210.0f, -0.8f, 0.8f) - o->ref_lean_y) * f;
+    o->ref_run_blend += (blend_target - o->ref_run_blend) * clamp_f32(10.0f * dt, 0.0f, 1.0f);
+    float f = clamp_f32(9.0f * dt, 0.0f, 1.0f);
+    o->ref_lean_x += (clamp_f32(o->ref_vx / 210.0f, -0.8f, 0.8f) - o->ref_lean_x) * f;
+    o->ref_lean_y += (clamp_f32(o->ref_vy / 210.0f, -0.8f, 0.8f) - o->ref_lean_y) * f;
     facing_speeds(o);
 }
 
@@ -241,10 +237,10 @@ static void move_user_referee(MatchRecord* m, const PlayerInput* in, float dt)
         // He stands and gets his breath back while play is dead.
         o->ref_vx = 0.0f;
         o->ref_vy = 0.0f;
-        o->ref_run_blend += (0.0f - o->ref_run_blend) * clampf(12.0f * dt, 0.0f, 1.0f);
+        o->ref_run_blend += (0.0f - o->ref_run_blend) * clamp_f32(12.0f * dt, 0.0f, 1.0f);
         facing_speeds(o);
         if (!play)
-            o->ref_energy = clampf(o->ref_energy + 0.045f * dt, 0.05f, 1.0f);
+            o->ref_energy = clamp_f32(o->ref_energy + 0.045f * dt, 0.05f, 1.0f);
         return;
     }
 
@@ -255,7 +251,7 @@ static void move_user_referee(MatchRecord* m, const PlayerInput* in, float dt)
     float K = sqrtf(bx * bx + by * by);
     float w = weather_fatigue_factor(m->conditions.weather, m->conditions.kickoff_hour);
     float old_vx = o->ref_vx, old_vy = o->ref_vy;
-    float blend_step = clampf(12.0f * dt, 0.0f, 1.0f);
+    float blend_step = clamp_f32(12.0f * dt, 0.0f, 1.0f);
 
     if (H > 0.05f)
     {
@@ -275,7 +271,7 @@ static void move_user_referee(MatchRecord* m, const PlayerInput* in, float dt)
         float step = 680.0f * dt;
         o->ref_vx = approach(o->ref_vx, speed * ix, step);
         o->ref_vy = approach(o->ref_vy, speed * iy, step);
-        o->ref_energy = clampf(o->ref_energy - drain * dt, 0.05f, 1.0f);
+        o->ref_energy = clamp_f32(o->ref_energy - drain * dt, 0.05f, 1.0f);
         float s = sqrtf(o->ref_vx * o->ref_vx + o->ref_vy * o->ref_vy);
         if (s > 10.0f)
         {
@@ -283,18 +279,18 @@ static void move_user_referee(MatchRecord* m, const PlayerInput* in, float dt)
             o->ref_facing_y = o->ref_vy / s;
             o->ref_stride += s * dt * 0.095f;
         }
-        o->ref_run_blend += (clampf(s / 145.0f, 0.0f, 1.0f) - o->ref_run_blend) * blend_step;
+        o->ref_run_blend += (clamp_f32(s / 145.0f, 0.0f, 1.0f) - o->ref_run_blend) * blend_step;
     }
     else
     {
         float step = 580.0f * dt;
         o->ref_vx = approach(o->ref_vx, 0.0f, step);
         o->ref_vy = approach(o->ref_vy, 0.0f, step);
-        o->ref_energy = clampf(o->ref_energy + 0.135f * dt, 0.05f, 1.0f);
+        o->ref_energy = clamp_f32(o->ref_energy + 0.135f * dt, 0.05f, 1.0f);
         o->ref_run_blend += (0.0f - o->ref_run_blend) * blend_step;
         if (K > 4.0f)
         {
-            float f = clampf(8.0f * dt, 0.0f, 1.0f);
+            float f = clamp_f32(8.0f * dt, 0.0f, 1.0f);
             float fx = o->ref_facing_x + (bx / K - o->ref_facing_x) * f;
             float fy = o->ref_facing_y + (by / K - o->ref_facing_y) * f;
             float len = sqrtf(fx * fx + fy * fy);
@@ -309,15 +305,15 @@ static void move_user_referee(MatchRecord* m, const PlayerInput* in, float dt)
     float ax = 0.0f, ay = 0.0f;
     if (dt > 0.0005f)
     {
-        ax = clampf((o->ref_vx - old_vx) / dt, -600.0f, 600.0f);
-        ay = clampf((o->ref_vy - old_vy) / dt, -600.0f, 600.0f);
+        ax = clamp_f32((o->ref_vx - old_vx) / dt, -600.0f, 600.0f);
+        ay = clamp_f32((o->ref_vy - old_vy) / dt, -600.0f, 600.0f);
     }
-    float lf = clampf(10.0f * dt, 0.0f, 1.0f);
-    o->ref_lean_x += (clampf(ax / 700.0f + o->ref_vx / 210.0f, -1.0f, 1.0f) - o->ref_lean_x) * lf;
-    o->ref_lean_y += (clampf(ay / 700.0f + o->ref_vy / 210.0f, -1.0f, 1.0f) - o->ref_lean_y) * lf;
+    float lf = clamp_f32(10.0f * dt, 0.0f, 1.0f);
+    o->ref_lean_x += (clamp_f32(ax / 700.0f + o->ref_vx / 210.0f, -1.0f, 1.0f) - o->ref_lean_x) * lf;
+    o->ref_lean_y += (clamp_f32(ay / 700.0f + o->ref_vy / 210.0f, -1.0f, 1.0f) - o->ref_lean_y) * lf;
     facing_speeds(o);
-    o->ref_x = clampf(o->ref_x + o->ref_vx * dt, 90.0f, 698.0f);
-    o->ref_y = clampf(o->ref_y + o->ref_vy * dt, 100.0f, 1064.0f);
+    o->ref_x = clamp_f32(o->ref_x + o->ref_vx * dt, 90.0f, 698.0f);
+    o->ref_y = clamp_f32(o->ref_y + o->ref_vy * dt, 100.0f, 1064.0f);
 
     if (play && !line_incident_pending(m))
     {
@@ -334,10 +330,10 @@ static void move_user_referee(MatchRecord* m, const PlayerInput* in, float dt)
 static void move_assistants(MatchRecord* m, float dt)
 {
     OfficialsState* o = &m->officials;
-    float s = clampf(4.5f * dt, 0.0f, 1.0f);
+    float s = clamp_f32(4.5f * dt, 0.0f, 1.0f);
     int32_t D = m->teams[0].attack_dir;
-    float t1 = clampf(offside_line_y(m, D < 1 ? 1 : 0), 102.0f, 582.0f);
-    float t2 = clampf(offside_line_y(m, D > 0 ? 1 : 0), 582.0f, 1062.0f);
+    float t1 = clamp_f32(offside_line_y(m, D < 1 ? 1 : 0), 102.0f, 582.0f);
+    float t2 = clamp_f32(offside_line_y(m, D > 0 ? 1 : 0), 582.0f, 1062.0f);
     o->assistant1_y += (t1 - o->assistant1_y) * s;
     o->assistant2_y += (t2 - o->assistant2_y) * s;
 }

@@ -14,11 +14,7 @@
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
 #include "presentation/replay_ring.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 __attribute__((format(printf, 3, 4))) static void line(char* dst, int32_t cap, const char* fmt, ...)
 {
@@ -383,7 +379,7 @@ void compose_officials_lines(MatchRecord* m)
     Incident* inc = &m->incident;
     if (!inc->pending)
     {
-        if (m->board_stage < 2)
+        if (m->board_stage < BOARD_ADDED_TIME_UP)
         {
             SET_A("AR: NO INFRINGEMENT SEEN");
             SET_F("4TH: LOOKED CLEAN - PLAY ON");
@@ -414,7 +410,7 @@ void compose_officials_lines(MatchRecord* m)
     inc->split_call = split;
     m->split_call_copy = split;
     if (split)
-        m->officials.heat = clampf(m->officials.heat + 4.0f, 0.0f, 100.0f);
+        m->officials.heat = clamp_f32(m->officials.heat + 4.0f, 0.0f, 100.0f);
 
     int32_t n = (inc->assistant == 1 ? 1 : 0) + 1;
     switch (inc->kind)
@@ -481,7 +477,7 @@ static void live_assistant_line(MatchRecord* m, int32_t n)
 
 static void live_fourth_line(MatchRecord* m, int32_t P)
 {
-    if (m->board_stage == 2)
+    if (m->board_stage == BOARD_ADDED_TIME_UP)
     {
         static const char* const names[4] = {"HT", "FT", "ET HT", "FT"};
         int32_t period = m->period < 1 ? 1 : (m->period > 4 ? 4 : m->period);
@@ -493,7 +489,7 @@ static void live_fourth_line(MatchRecord* m, int32_t P)
         else
             SET_F("4TH: OVER TIME! BLOW %s [SPC]!", names[period - 1]);
     }
-    else if (m->board_stage == 1)
+    else if (m->board_stage == BOARD_TIME_UP)
         SET_F("4TH: BOARD +%d MIN ADDED TIME", m->added_minutes);
     else if (m->teams[0].sub_queue_count > 0)
         SET_F("4TH: %s SUB WAITING NEXT OUT", m->teams[0].code);
@@ -675,7 +671,7 @@ int32_t open_var_review(MatchRecord* m)
         m->var_reviews += 1;
         m->var_used = 1;
         if (!inc->pending)
-            m->officials.heat = clampf(m->officials.heat + 6.0f, 0.0f, 100.0f);
+            m->officials.heat = clamp_f32(m->officials.heat + 6.0f, 0.0f, 100.0f);
     }
     m->phase = PHASE_VAR_REVIEW;
     m->officials.whistle_timer = 0.6f;

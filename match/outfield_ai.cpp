@@ -18,11 +18,7 @@
 #include "match/referee_mode.h"
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static float dist(float ax, float ay, float bx, float by)
 {
@@ -127,7 +123,7 @@ static bool play_header(AiCall* c, float dt)
         const PlayerState* k = &c->other->players[0];
         float away = k->x > 394.0f ? -1.0f : 1.0f;
         float ax = 394.0f + (0.44f + 0.055f * c->HD) * 52.0f * away +
-                   signed_draw(c, 19) * clampf(25.0f - (c->FI + c->HD) * 1.55f, 4.5f, 22.0f);
+                   signed_draw(c, 19) * clamp_f32(25.0f - (c->FI + c->HD) * 1.55f, 4.5f, 22.0f);
         turn_towards_point(p, ax, c->H, 30.0f, dt);
         kick_ball(m, c->team, c->slot, ax - p->x, c->H - p->y, c->HD * 16.0f + 255.0f,
                   b->z > 15.5f ? -10.0f : 18.0f, 1, 0);
@@ -165,7 +161,7 @@ static bool play_header(AiCall* c, float dt)
     if (best >= 0)
     {
         const PlayerState* q = &c->side->players[best];
-        float speed = clampf(0.55f * best_r + 195.0f + c->HD * 10.0f, 210.0f, 300.0f);
+        float speed = clamp_f32(0.55f * best_r + 195.0f + c->HD * 10.0f, 210.0f, 300.0f);
         kick_ball(m, c->team, c->slot, q->x - p->x, q->y - p->y, speed, 18.0f, 0, 1);
         set_pass_target(m, c->team, c->slot, best, q->x, q->y, best_r / speed);
         return true;
@@ -259,13 +255,13 @@ static bool try_cross(AiCall* c, float Q, bool in_cross_position)
     if (best < 0)
         return false;
     const PlayerState* q = &c->side->players[best];
-    float tx = clampf(q->x + 0.3f * q->vx, 106.0f, 682.0f);
-    float ty = clampf(q->y + 0.3f * q->vy, 110.0f, 1054.0f);
+    float tx = clamp_f32(q->x + 0.3f * q->vx, 106.0f, 682.0f);
+    float ty = clamp_f32(q->y + 0.3f * q->vy, 110.0f, 1054.0f);
     float r = dist(p->x, p->y, tx, ty);
     if (fabsf(p->y - c->H) < 80.0f &&
         pass_is_safe(m, 1 - c->team, p->x, p->y, tx, ty, c->PA * 10.0f + 280.0f, 14.0f))
     {
-        float speed = clampf(c->PA * 10.0f + 270.0f, 275.0f, 355.0f);
+        float speed = clamp_f32(c->PA * 10.0f + 270.0f, 275.0f, 355.0f);
         kick_ball(m, c->team, c->slot, tx - p->x, ty - p->y, speed, 14.0f, 0, 1);
         set_pass_target(m, c->team, c->slot, best, tx, ty, r / speed);
         return true;
@@ -303,10 +299,10 @@ static bool try_shot(AiCall* c, float Q, float R, float P)
     {
         float away = k->x > 394.0f ? -1.0f : 1.0f;
         float tx =
-            394.0f + 14.0f * away + signed_draw(c, 11) * clampf(18.0f - 2.0f * c->FI, 3.5f, 15.0f);
+            394.0f + 14.0f * away + signed_draw(c, 11) * clamp_f32(18.0f - 2.0f * c->FI, 3.5f, 15.0f);
         float lift = 124.0f + draw(c, 43) * 16.0f;
         kick_ball(m, c->team, c->slot, tx - p->x, c->H - p->y,
-                  clampf(0.58f * Q + 192.0f, 204.0f, 268.0f), lift, 1, 0);
+                  clamp_f32(0.58f * Q + 192.0f, 204.0f, 268.0f), lift, 1, 0);
         m->ball.dip = -35.0f;
         return true;
     }
@@ -314,7 +310,7 @@ static bool try_shot(AiCall* c, float Q, float R, float P)
         return false;
 
     // Five aim points across the mouth.
-    float spread = clampf(c->FI * 0.062f + 0.46f, 0.48f, 0.89f);
+    float spread = clamp_f32(c->FI * 0.062f + 0.46f, 0.48f, 0.89f);
     static const float ks[5] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
     static const int32_t salts[5] = {9, 26, 43, 60, 77};
     float kx = keeper_on ? k->x : 394.0f;
@@ -347,8 +343,8 @@ static bool try_shot(AiCall* c, float Q, float R, float P)
         return false;
 
     float S = c->SH * 23.0f + 238.0f + (c->SH >= 6.0f ? (c->SH - 5.0f) * 11.0f : 0.0f);
-    float err = (clampf(27.0f - 3.2f * c->FI, 4.0f, 24.0f) + (tight ? 10.0f : 0.0f)) *
-                clampf(Q / 155.0f, 0.55f, 1.35f) * (p->stamina < 0.3f ? 1.28f : 1.0f);
+    float err = (clamp_f32(27.0f - 3.2f * c->FI, 4.0f, 24.0f) + (tight ? 10.0f : 0.0f)) *
+                clamp_f32(Q / 155.0f, 0.55f, 1.35f) * (p->stamina < 0.3f ? 1.28f : 1.0f);
     float aim = best_x + signed_draw(c, 11) * err;
     float k2 = draw(c, 47);
     float spin, height, dip = 0.0f;
@@ -379,10 +375,10 @@ static bool try_shot(AiCall* c, float Q, float R, float P)
         else
             height = 6.0f + 16.5f * k2;
     }
-    height += signed_draw(c, 73) * clampf(10.5f - 1.25f * c->FI, 1.5f, 9.5f);
-    height = clampf(height, 1.5f, 38.0f);
-    float tau = clampf(Q / (S + 1.0f), 0.14f, 0.82f);
-    float lift = clampf(((0.45f * dip + 410.0f) * 0.5f * tau * tau + height) / tau, 18.0f, 175.0f);
+    height += signed_draw(c, 73) * clamp_f32(10.5f - 1.25f * c->FI, 1.5f, 9.5f);
+    height = clamp_f32(height, 1.5f, 38.0f);
+    float tau = clamp_f32(Q / (S + 1.0f), 0.14f, 0.82f);
+    float lift = clamp_f32(((0.45f * dip + 410.0f) * 0.5f * tau * tau + height) / tau, 18.0f, 175.0f);
     kick_ball(m, c->team, c->slot, aim - p->x, c->H - p->y, S, lift, 1, 0);
     m->ball.spin = spin;
     if (dip != 0.0f)
@@ -417,10 +413,10 @@ static bool try_pass(AiCall* c, float P)
         float lead = counter                                                     ? 0.44f
                      : (q->role == ROLE_FW && p->intent == INTENT_FEED_STRIKERS) ? 0.38f
                                                                                  : 0.24f;
-        float tx = clampf(q->x + lead * q->vx, 102.0f, 686.0f);
-        float ty = clampf(q->y + lead * q->vy, 110.0f, 1054.0f);
+        float tx = clamp_f32(q->x + lead * q->vx, 102.0f, 686.0f);
+        float ty = clamp_f32(q->y + lead * q->vy, 110.0f, 1054.0f);
         float r = dist(p->x, p->y, tx, ty);
-        float speed = clampf(0.5f * r + 188.0f + 11.5f * c->PA, 205.0f, 340.0f);
+        float speed = clamp_f32(0.5f * r + 188.0f + 11.5f * c->PA, 205.0f, 340.0f);
         float lift = r > 230.0f ? 58.0f : 12.0f;
         if (!pass_is_safe(m, 1 - c->team, p->x, p->y, tx, ty, speed, lift))
         {
@@ -462,7 +458,7 @@ static bool try_pass(AiCall* c, float P)
     if (!(P < 40.0f || best_score > ((creative || counter) ? 44.0f : 54.0f)))
         return false;
     if (c->PA <= 3.0f)
-        bx = clampf(bx + signed_draw(c, 101) * (18.0f - 4.2f * c->PA), 98.0f, 690.0f);
+        bx = clamp_f32(bx + signed_draw(c, 101) * (18.0f - 4.2f * c->PA), 98.0f, 690.0f);
     kick_ball(m, c->team, c->slot, bx - p->x, by - p->y, bspeed, blift, 0, 1);
     set_pass_target(m, c->team, c->slot, best, bx, by,
                     ball_travel_time(br, bspeed, blift >= 42.0f ? 0.2f : drag_ground));
@@ -484,7 +480,7 @@ static bool try_back_pass(AiCall* c, float P)
         return false;
     if (!(nearest_opponent_dist(c->other, k->x, k->y) > 56.0f))
         return false;
-    float speed = clampf(0.55f * r + 220.0f, 235.0f, 320.0f);
+    float speed = clamp_f32(0.55f * r + 220.0f, 235.0f, 320.0f);
     kick_ball(m, c->team, c->slot, k->x - p->x, k->y - p->y, speed, 10.0f, 0, 0);
     set_pass_target(m, c->team, c->slot, 0, k->x, k->y,
                     ball_travel_time(r, speed, weather_ball_drag(c->weather)));
@@ -550,7 +546,7 @@ static void dribble(AiCall* c, float dt, int32_t opp_slot)
     for (int k = 0; k < 8; k++)
     {
         float v = 0.3f * (cx * kx[k] + cy * ky[k]) +
-                  clampf(0.68f * (gx * kx[k] + gy * ky[k]) + 0.35f, 0.0f, 1.15f);
+                  clamp_f32(0.68f * (gx * kx[k] + gy * ky[k]) + 0.35f, 0.0f, 1.15f);
         float pen = 0.0f;
         float gap_top = p->y - 92.0f, gap_bottom = 1072.0f - p->y;
         if (gap_top < 36.0f && ky[k] < 0.0f)
@@ -603,14 +599,14 @@ static void dribble(AiCall* c, float dt, int32_t opp_slot)
     float gap = score[best] - score[nb];
     if (gap < 0.35f)
     {
-        float bend = clampf((1.0f - gap / 0.35f) * 0.38f, 0.0f, 0.38f);
+        float bend = clamp_f32((1.0f - gap / 0.35f) * 0.38f, 0.0f, 0.38f);
         tx += (kx[nb] - tx) * bend;
         ty += (ky[nb] - ty) * bend;
         float tl = sqrtf(tx * tx + ty * ty);
         tx /= tl;
         ty /= tl;
     }
-    float t = clampf(9.5f * dt, 0.0f, 1.0f);
+    float t = clamp_f32(9.5f * dt, 0.0f, 1.0f);
     float nx = cx + (tx - cx) * t, ny = cy + (ty - cy) * t;
     float nl = sqrtf(nx * nx + ny * ny);
     if (nl > 0.001f)
@@ -723,7 +719,7 @@ static void play_on_ball(AiCall* c, float dt)
             return;
         }
         p->decision_cooldown =
-            clampf(0.34f - (c->PA + c->CT) * 0.015f, 0.13f, 0.32f) + draw(c, 37) * 0.14f;
+            clamp_f32(0.34f - (c->PA + c->CT) * 0.015f, 0.13f, 0.32f) + draw(c, 37) * 0.14f;
     }
     dribble(c, dt, opp);
 }
@@ -739,7 +735,7 @@ static void shape_point(AiCall* c, float* out_x, float* out_y, bool* run, float*
     int32_t mentality = c->side->mentality;
     float fx, fy;
     role_spread_factor(c->side, c->slot, &fx, &fy);
-    float pr = clampf(fabsf(b->y - c->G) / 980.0f, 0.0f, 1.0f);
+    float pr = clamp_f32(fabsf(b->y - c->G) / 980.0f, 0.0f, 1.0f);
     float w = c->d < 0 ? (b->x - 84.0f) / 620.0f : (704.0f - b->x) / 620.0f;
     float yf = (pr - 0.5f) * c->a + fy + p->shape_offset_y + c->z;
     float xf = (w - 0.5f) * 0.26f + fx + p->shape_offset_x;
@@ -790,8 +786,8 @@ static void shape_point(AiCall* c, float* out_x, float* out_y, bool* run, float*
                                                              : 0.82f;
         xf = 0.5f + (xf - 0.5f) * pull;
     }
-    xf = clampf(xf, 0.07f, 0.93f);
-    yf = clampf(yf, 0.09f, 0.91f);
+    xf = clamp_f32(xf, 0.07f, 0.93f);
+    yf = clamp_f32(yf, 0.09f, 0.91f);
     *out_x = formation_pitch_x(c->d, xf);
     *out_y = formation_pitch_y(c->d, yf);
 }
@@ -826,8 +822,8 @@ static void find_support_spot(AiCall* c, float sx, float sy, float dt)
     float best_score = 0.0f;
     for (int i = 0; i < 6; i++)
     {
-        float x = clampf(sx + ox[i], 106.0f, 682.0f);
-        float y = clampf(sy + (float)c->d * oy[i], 114.0f, 1050.0f);
+        float x = clamp_f32(sx + ox[i], 106.0f, 682.0f);
+        float y = clamp_f32(sy + (float)c->d * oy[i], 114.0f, 1050.0f);
         float score = fminf(nearest_opponent_dist(c->other, x, y), 92.0f) * 1.15f;
         float bd = dist(x, y, b->x, b->y);
         if (bd >= 72.0f && bd <= 200.0f)
@@ -867,7 +863,7 @@ static bool try_slide(AiCall* c, float chance)
         p->facing_y = fy / fl;
     }
     start_slide_tackle(p, c->weather);
-    p->stamina = clampf(p->stamina - 0.028f, 0.0f, 1.0f);
+    p->stamina = clamp_f32(p->stamina - 0.028f, 0.0f, 1.0f);
     return true;
 }
 
@@ -894,9 +890,9 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
     if (receiver)
     {
         // a. Meet the pass.
-        float k = clampf(dist(p->x, p->y, b->x, b->y) / (bspeed + c->V + 1.0f), 0.06f, 0.38f);
-        tx = clampf(0.65f * (b->x + k * b->vx) + 0.35f * m->pass.target_x, 94.0f, 694.0f);
-        ty = clampf(0.65f * (b->y + k * b->vy) + 0.35f * m->pass.target_y, 102.0f, 1062.0f);
+        float k = clamp_f32(dist(p->x, p->y, b->x, b->y) / (bspeed + c->V + 1.0f), 0.06f, 0.38f);
+        tx = clamp_f32(0.65f * (b->x + k * b->vx) + 0.35f * m->pass.target_x, 94.0f, 694.0f);
+        ty = clamp_f32(0.65f * (b->y + k * b->vy) + 0.35f * m->pass.target_y, 102.0f, 1062.0f);
         run = true;
     }
     else if (b->owner_team == c->team && b->owner_player == 0)
@@ -907,10 +903,10 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
         fy += 0.14f + c->z;
         if (p->role == ROLE_DF)
         {
-            fx = fx < 0.5f ? clampf(fx - 0.12f, 0.08f, 0.34f) : clampf(fx + 0.12f, 0.66f, 0.92f);
+            fx = fx < 0.5f ? clamp_f32(fx - 0.12f, 0.08f, 0.34f) : clamp_f32(fx + 0.12f, 0.66f, 0.92f);
             fy = fmaxf(fy, 0.24f);
         }
-        fy = clampf(fy, 0.2f, 0.88f);
+        fy = clamp_f32(fy, 0.2f, 0.88f);
         tx = formation_pitch_x(c->d, fx);
         ty = formation_pitch_y(c->d, fy);
         if (fabsf(ty - c->G) < 88.0f)
@@ -921,8 +917,8 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
         // c. Their keeper has it: take up positions, away from his area.
         float fx, fy;
         role_spread_factor(side, c->slot, &fx, &fy);
-        fx = clampf(fx + p->shape_offset_x, 0.1f, 0.9f);
-        fy = clampf(0.78f * fy + c->z, 0.14f, 0.72f);
+        fx = clamp_f32(fx + p->shape_offset_x, 0.1f, 0.9f);
+        fy = clamp_f32(0.78f * fy + c->z, 0.14f, 0.72f);
         tx = formation_pitch_x(c->d, fx);
         ty = formation_pitch_y(c->d, fy);
         if (fabsf(ty - c->H) < 150.0f)
@@ -931,9 +927,9 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
     else if (!c->in_poss && is_chaser && loose)
     {
         // d. Go for the loose ball.
-        float k = clampf(dist(p->x, p->y, b->x, b->y) / (c->V + 90.0f), 0.05f, 0.34f);
-        tx = clampf(b->x + k * b->vx, 94.0f, 694.0f);
-        ty = clampf(b->y + k * b->vy, 102.0f, 1062.0f);
+        float k = clamp_f32(dist(p->x, p->y, b->x, b->y) / (c->V + 90.0f), 0.05f, 0.34f);
+        tx = clamp_f32(b->x + k * b->vx, 94.0f, 694.0f);
+        ty = clamp_f32(b->y + k * b->vy, 102.0f, 1062.0f);
         run = true;
         first = true;
     }
@@ -1042,11 +1038,11 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
         // g. Mark the man given to him.
         marker = true;
         const PlayerState* o = &c->other->players[side->marking[c->slot]];
-        tx = clampf(0.16f * b->x + 0.84f * o->x, 100.0f, 688.0f);
-        ty = o->y - (float)c->d * clampf(27.0f - 0.95f * (c->CT + c->TK), 15.0f, 26.0f);
+        tx = clamp_f32(0.16f * b->x + 0.84f * o->x, 100.0f, 688.0f);
+        ty = o->y - (float)c->d * clamp_f32(27.0f - 0.95f * (c->CT + c->TK), 15.0f, 26.0f);
         if (p->role == ROLE_DF && fabsf(ty - c->G) > 150.0f)
-            ty = clampf(ty, side->line_y - 24.0f, side->line_y + 24.0f);
-        ty = clampf(ty, 110.0f, 1054.0f);
+            ty = clamp_f32(ty, side->line_y - 24.0f, side->line_y + 24.0f);
+        ty = clamp_f32(ty, 110.0f, 1054.0f);
         run = fabsf(o->y - c->G) < 250.0f || fabsf(p->y - c->G) > fabsf(b->y - c->G) + 12.0f;
     }
     else
@@ -1068,8 +1064,8 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
                 if (p->role == ROLE_MD && pressed && bd >= 58.0f && bd <= 175.0f)
                 {
                     // Show for the pressed carrier.
-                    tx = clampf(b->x + (p->x - b->x) / bd * 76.0f, 106.0f, 682.0f);
-                    ty = clampf(b->y + (p->y - b->y) / bd * 76.0f, 114.0f, 1050.0f);
+                    tx = clamp_f32(b->x + (p->x - b->x) / bd * 76.0f, 106.0f, 682.0f);
+                    ty = clamp_f32(b->y + (p->y - b->y) / bd * 76.0f, 114.0f, 1050.0f);
                     run = true;
                 }
                 else
@@ -1106,8 +1102,8 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
             px += dx / dd * (32.0f - dd) * 0.75f;
             py += dy / dd * (32.0f - dd) * 0.75f;
         }
-        tx = clampf(px, 96.0f, 692.0f);
-        ty = clampf(py, 106.0f, 1058.0f);
+        tx = clamp_f32(px, 96.0f, 692.0f);
+        ty = clamp_f32(py, 106.0f, 1058.0f);
     }
 
     // 2. The run there.

@@ -19,14 +19,10 @@
 #include "presentation/highlight_clips.h"
 #include "presentation/match_sound.h"
 #include "presentation/replay_ring.h"
+#include "platform/clamp.h"
 
 // The chip that goes in gets a headline of its own.
 static const char CHIP_GOAL_HEADLINE[] = "CHIPPED PENALTY!!";
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static void set_banner(MatchRecord* m, const char* text, const char* sub, float seconds)
 {
@@ -226,7 +222,7 @@ static void choose_ai_kick(MatchRecord* m, const PlayerState* k)
     {
         float side = match_rand() < 0.5f ? -1.0f : 1.0f;
         pen->aim_x =
-            side * clampf(match_rand() * (0.34f + 0.025f * f) + 0.3f + 0.045f * f, 0.3f, 0.94f);
+            side * clamp_f32(match_rand() * (0.34f + 0.025f * f) + 0.3f + 0.045f * f, 0.3f, 0.94f);
         pen->aim_height = match_rand() * (0.45f + 0.055f * f) + 0.12f;
         pen->power = match_rand() * 0.42f + 0.44f;
     }
@@ -266,7 +262,7 @@ static void keeper_dives(MatchRecord* m, PlayerState* K, bool human_keeper, bool
         K->dive_timer = 0.52f;
         K->dive_duration = 0.52f;
         K->dive_side = (float)side;
-        K->dive_target_x = clampf(
+        K->dive_target_x = clamp_f32(
             394.0f + (float)side * ((float)K->skills[SKILL_SP] * 2.2f + 32.0f), 347.0f, 441.0f);
         K->vz = K->dive_kind == 2 ? 124.0f : (K->dive_kind == 0 ? 84.0f : 42.0f);
     }
@@ -302,10 +298,10 @@ static void strike(MatchRecord* m, int32_t t, int32_t ks, PlayerState* K, bool h
         float P = pen->power;
         float f = (float)k->skills[SKILL_FI];
         float w = P <= 0.72f ? 5.0f : (P <= 0.92f ? 11.0f : 24.0f);
-        float acc = clampf(1.35f - 0.1f * f, 0.55f, 1.25f);
+        float acc = clamp_f32(1.35f - 0.1f * f, 0.55f, 1.25f);
         float err = match_rand();
         float lift = P <= 0.92f ? (match_rand() - 0.5f) * 3.5f : match_rand() * 14.0f + 8.0f;
-        float c = clampf(pen->aim_height * 23.0f + 2.0f + lift, 1.0f, 44.0f);
+        float c = clamp_f32(pen->aim_height * 23.0f + 2.0f + lift, 1.0f, 44.0f);
         float S = P <= 0.72f ? P * 96.0f + 258.0f : (P - 0.72f) * 210.0f + 330.0f;
         float T = 86.0f / S;
         b->vy = S * d;
@@ -379,7 +375,7 @@ static bool fly_ball(MatchRecord* m, int32_t t, PlayerState* K, float d, float d
     if (K->dive_timer > 0.0f)
     {
         K->dive_timer -= dt;
-        K->x = clampf(K->x + (K->dive_target_x - K->x) * clampf(9.5f * dt, 0.0f, 1.0f), 346.0f,
+        K->x = clamp_f32(K->x + (K->dive_target_x - K->x) * clamp_f32(9.5f * dt, 0.0f, 1.0f), 346.0f,
                       442.0f);
     }
     update_player_body(m, K, dt);
@@ -512,7 +508,7 @@ void run_penalty(MatchRecord* m, const PlayerInput* home_input, const PlayerInpu
             pen->dive_choice = 0;
         if (keep_in->fire_pressed)
             pen->committed = 1;
-        K->x += (394.0f + 6.0f * (float)pen->dive_choice - K->x) * clampf(8.0f * dt, 0.0f, 1.0f);
+        K->x += (394.0f + 6.0f * (float)pen->dive_choice - K->x) * clamp_f32(8.0f * dt, 0.0f, 1.0f);
     }
 
     if (pen->stage < 2)
@@ -528,8 +524,8 @@ void run_penalty(MatchRecord* m, const PlayerInput* home_input, const PlayerInpu
         }
         else if (pen->stage == 0)
         {
-            pen->aim_x = clampf(pen->aim_x + kick_in->x * 1.65f * dt, -1.0f, 1.0f);
-            pen->aim_height = clampf(pen->aim_height - kick_in->y * 1.45f * dt, 0.0f, 1.0f);
+            pen->aim_x = clamp_f32(pen->aim_x + kick_in->x * 1.65f * dt, -1.0f, 1.0f);
+            pen->aim_height = clamp_f32(pen->aim_height - kick_in->y * 1.45f * dt, 0.0f, 1.0f);
             if (kick_in->fire_pressed)
             {
                 pen->stage = 1;
@@ -544,9 +540,9 @@ void run_penalty(MatchRecord* m, const PlayerInput* home_input, const PlayerInpu
         }
         else
         {
-            pen->aim_x = clampf(pen->aim_x + kick_in->x * 0.75f * dt, -1.0f, 1.0f);
+            pen->aim_x = clamp_f32(pen->aim_x + kick_in->x * 0.75f * dt, -1.0f, 1.0f);
             if (kick_in->fire_held)
-                pen->power = clampf(pen->power + 1.2f * dt, 0.05f, 1.0f);
+                pen->power = clamp_f32(pen->power + 1.2f * dt, 0.05f, 1.0f);
             // A tap ends the charge below 0.25: a chip.
             if (!(kick_in->fire_held && !kick_in->fire_released && pen->power < 1.0f))
             {
@@ -559,7 +555,7 @@ void run_penalty(MatchRecord* m, const PlayerInput* home_input, const PlayerInpu
     if (pen->stage == 2)
     {
         pen->runup_timer -= dt;
-        float u = clampf(1.0f - pen->runup_timer / 0.42f, 0.0f, 1.0f);
+        float u = clamp_f32(1.0f - pen->runup_timer / 0.42f, 0.0f, 1.0f);
         k->x = 394.0f - 4.0f * (1.0f - u);
         k->y = spot_y - 32.0f * d + 27.0f * d * u;
         k->stride += 11.5f * dt;

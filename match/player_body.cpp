@@ -4,13 +4,11 @@
 // trigger a slide, a fall or a jump; everything else follows from the timers
 // stepped here once per tick.
 #include "match/player_body.h"
+#include "platform/clamp.h"
+#include "platform/hash.h"
 
 #include <math.h>
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include <string.h>
 
 static float skill(const PlayerState* p, int index)
 {
@@ -56,18 +54,18 @@ void steer_player(PlayerState* p, float dvx, float dvy, float a, int32_t weather
         if (c < 0.25f)
         {
             // A sharp turn: less grip, and a reversal at speed skids.
-            a *= clampf(k * 0.34f + 0.66f, 0.58f, 1.02f);
+            a *= clamp_f32(k * 0.34f + 0.66f, 0.58f, 1.02f);
             if (sv > 68.0f && c < 0.06f && p->skid_timer <= 0.0f)
                 p->skid_timer =
                     (weather == WEATHER_RAINY || weather == WEATHER_SNOWY) ? 0.25f : 0.18f;
         }
         else
-            a *= clampf(k * 0.12f + 0.92f, 0.85f, 1.08f);
+            a *= clamp_f32(k * 0.12f + 0.92f, 0.85f, 1.08f);
     }
     else if (sv > 68.0f)
     {
         // Braking from a run.
-        a *= clampf(k * 0.28f + 0.74f, 0.65f, 1.05f);
+        a *= clamp_f32(k * 0.28f + 0.74f, 0.65f, 1.05f);
         if (p->skid_timer <= 0.0f)
             p->skid_timer = 0.14f;
     }
@@ -94,22 +92,22 @@ void steer_player(PlayerState* p, float dvx, float dvy, float a, int32_t weather
     float ax = 0.0f, ay = 0.0f;
     if (dt > 0.0005f)
     {
-        ax = clampf((nvx - vx) / dt, -720.0f, 720.0f);
-        ay = clampf((nvy - vy) / dt, -720.0f, 720.0f);
+        ax = clamp_f32((nvx - vx) / dt, -720.0f, 720.0f);
+        ay = clamp_f32((nvy - vy) / dt, -720.0f, 720.0f);
     }
 
     float old_fx = p->facing_x, old_fy = p->facing_y;
     float ns = sqrtf(nvx * nvx + nvy * nvy);
     if (ns > 10.0f)
     {
-        blend_facing(p, nvx / ns, nvy / ns, clampf((skill(p, SKILL_CT) * 0.75f + 9.5f) * dt, 0, 1));
+        blend_facing(p, nvx / ns, nvy / ns, clamp_f32((skill(p, SKILL_CT) * 0.75f + 9.5f) * dt, 0, 1));
         float hs = p->height_scale > 0.5f ? p->height_scale : 1.0f;
         p->stride += ns * dt * 0.095f / hs;
     }
 
-    float lean_t = clampf(11.0f * dt, 0.0f, 1.0f);
-    float lx = clampf(nvx / 210.0f + ax / 680.0f, -1.0f, 1.0f);
-    float ly = clampf(nvy / 210.0f + ay / 680.0f, -1.0f, 1.0f);
+    float lean_t = clamp_f32(11.0f * dt, 0.0f, 1.0f);
+    float lx = clamp_f32(nvx / 210.0f + ax / 680.0f, -1.0f, 1.0f);
+    float ly = clamp_f32(nvy / 210.0f + ay / 680.0f, -1.0f, 1.0f);
     p->lean_x += (lx - p->lean_x) * lean_t;
     p->lean_y += (ly - p->lean_y) * lean_t;
 
@@ -117,12 +115,12 @@ void steer_player(PlayerState* p, float dvx, float dvy, float a, int32_t weather
     if (dt > 0.0005f)
     {
         float cross = old_fx * p->facing_y - old_fy * p->facing_x;
-        turn_target = clampf(cross / dt * 0.14f, -1.0f, 1.0f);
+        turn_target = clamp_f32(cross / dt * 0.14f, -1.0f, 1.0f);
     }
-    p->turn_blend += (turn_target - p->turn_blend) * clampf(10.0f * dt, 0.0f, 1.0f);
+    p->turn_blend += (turn_target - p->turn_blend) * clamp_f32(10.0f * dt, 0.0f, 1.0f);
 
     update_local_speeds(p);
-    p->run_blend += (clampf(ns / 132.0f, 0.0f, 1.0f) - p->run_blend) * clampf(12.0f * dt, 0, 1);
+    p->run_blend += (clamp_f32(ns / 132.0f, 0.0f, 1.0f) - p->run_blend) * clamp_f32(12.0f * dt, 0, 1);
 }
 
 void turn_towards_point(PlayerState* p, float x, float y, float rate, float dt)
@@ -133,7 +131,7 @@ void turn_towards_point(PlayerState* p, float x, float y, float rate, float dt)
     float d = sqrtf(dx * dx + dy * dy);
     if (d <= 2.0f)
         return;
-    blend_facing(p, dx / d, dy / d, clampf(rate * dt, 0.0f, 1.0f));
+    blend_facing(p, dx / d, dy / d, clamp_f32(rate * dt, 0.0f, 1.0f));
 }
 
 void face_towards_point(PlayerState* p, float x, float y, int32_t attack_dir, float dt)
@@ -157,7 +155,7 @@ void face_towards_point(PlayerState* p, float x, float y, int32_t attack_dir, fl
             ty /= len;
         }
     }
-    blend_facing(p, tx, ty, clampf(12.0f * dt, 0.0f, 1.0f));
+    blend_facing(p, tx, ty, clamp_f32(12.0f * dt, 0.0f, 1.0f));
 }
 
 void pick_animation_state(PlayerState* p)
@@ -228,7 +226,7 @@ void update_player_body(MatchRecord* match, PlayerState* p, float dt)
         p->lean_x *= lf;
         p->lean_y *= lf;
         p->run_blend *= expf(-10.0f * dt);
-        p->balance = clampf(p->balance + 1.15f * dt, 0.55f, 1.0f);
+        p->balance = clamp_f32(p->balance + 1.15f * dt, 0.55f, 1.0f);
         if (p->getup_timer <= 0.0f)
         {
             p->getup_timer = 0.0f;
@@ -240,7 +238,7 @@ void update_player_body(MatchRecord* match, PlayerState* p, float dt)
     else
     {
         if (p->balance < 1.0f)
-            p->balance = clampf(p->balance + (skill(p, SKILL_CT) * 0.08f + 1.42f) * dt, 0, 1);
+            p->balance = clamp_f32(p->balance + (skill(p, SKILL_CT) * 0.08f + 1.42f) * dt, 0, 1);
         if (p->stagger_timer > 0.0f && p->slide_timer <= 0.0f && p->dive_timer <= 0.0f)
         {
             // Stunned: out of every controller's hands, he coasts.
@@ -252,8 +250,8 @@ void update_player_body(MatchRecord* match, PlayerState* p, float dt)
             float speed = sqrtf(p->vx * p->vx + p->vy * p->vy);
             if (speed > 8.0f)
                 p->stride += speed * dt * 0.085f;
-            p->run_blend += (clampf(speed / 132.0f, 0.0f, 1.0f) - p->run_blend) *
-                            clampf(10.0f * dt, 0.0f, 1.0f);
+            p->run_blend += (clamp_f32(speed / 132.0f, 0.0f, 1.0f) - p->run_blend) *
+                            clamp_f32(10.0f * dt, 0.0f, 1.0f);
             p->lean_x *= f;
             p->lean_y *= f;
         }
@@ -266,7 +264,7 @@ void update_player_body(MatchRecord* match, PlayerState* p, float dt)
         if (p->z <= 0.0f)
         {
             if (p->vz < -45.0f)
-                p->landing_squash = clampf(-p->vz / 165.0f, 0.18f, 0.85f);
+                p->landing_squash = clamp_f32(-p->vz / 165.0f, 0.18f, 0.85f);
             p->z = 0.0f;
             p->vz = 0.0f;
         }
@@ -384,7 +382,7 @@ static void charge_balance(PlayerState* p, float other_share, float q, float F, 
 {
     if (p->contact_guard_timer > 0.0f)
         return;
-    p->balance = clampf(p->balance - q * other_share * 1.95f, 0.0f, 1.0f);
+    p->balance = clamp_f32(p->balance - q * other_share * 1.95f, 0.0f, 1.0f);
     p->contact_guard_timer = 0.44f;
     if (p->balance <= 0.18f && F > 82.0f)
         knock_down(p, away_x, away_y, R, 0.44f, 36.0f, 3);
@@ -455,16 +453,16 @@ void resolve_player_contacts(MatchRecord* match)
 
             if (F > 28.0f)
             {
-                float q = clampf(F * 0.0042f, 0.08f, 0.55f);
-                A->lean_x = clampf(A->lean_x - q * nx * share_b * 1.8f, -1.0f, 1.0f);
-                A->lean_y = clampf(A->lean_y - q * ny * share_b * 1.8f, -1.0f, 1.0f);
-                B->lean_x = clampf(B->lean_x + q * nx * share_a * 1.8f, -1.0f, 1.0f);
-                B->lean_y = clampf(B->lean_y + q * ny * share_a * 1.8f, -1.0f, 1.0f);
+                float q = clamp_f32(F * 0.0042f, 0.08f, 0.55f);
+                A->lean_x = clamp_f32(A->lean_x - q * nx * share_b * 1.8f, -1.0f, 1.0f);
+                A->lean_y = clamp_f32(A->lean_y - q * ny * share_b * 1.8f, -1.0f, 1.0f);
+                B->lean_x = clamp_f32(B->lean_x + q * nx * share_a * 1.8f, -1.0f, 1.0f);
+                B->lean_y = clamp_f32(B->lean_y + q * ny * share_a * 1.8f, -1.0f, 1.0f);
             }
             if (F > 48.0f)
             {
-                float q = clampf((F - 40.0f) * 0.0056f, 0.06f, 0.62f);
-                float R = clampf(F * 0.72f, 65.0f, 115.0f);
+                float q = clamp_f32((F - 40.0f) * 0.0056f, 0.06f, 0.62f);
+                float R = clamp_f32(F * 0.72f, 65.0f, 115.0f);
                 charge_balance(A, share_b, q, F, R, -nx, -ny);
                 charge_balance(B, share_a, q, F, R, nx, ny);
             }
@@ -504,12 +502,7 @@ void derive_body_scale(PlayerState* p)
 {
     if (!p)
         return;
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < 20 && p->name[i]; i++)
-    {
-        h ^= (uint8_t)p->name[i];
-        h *= 16777619u;
-    }
+    uint32_t h = hash_fnv1a(p->name, strnlen(p->name, 20));
     h ^= (uint32_t)p->number * 2654435761u;
     float lo = (float)(h & 255u) / 255.0f;
     float hi = (float)((h >> 8) & 255u) / 255.0f;
@@ -534,8 +527,8 @@ void derive_body_scale(PlayerState* p)
         bs = hi * 0.14f + 0.88f + hd * 0.01f - sp * 0.005f;
         break;
     }
-    p->height_scale = clampf(hs, 0.9f, 1.1f);
-    p->build_scale = clampf(bs, 0.84f, 1.18f);
+    p->height_scale = clamp_f32(hs, 0.9f, 1.1f);
+    p->build_scale = clamp_f32(bs, 0.84f, 1.18f);
 }
 
 void reset_player_anim(PlayerState* p)

@@ -15,11 +15,7 @@
 #include "match/restarts.h"
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static bool is_team(int32_t t)
 {
@@ -80,7 +76,7 @@ void log_referee_decision(MatchRecord* m, int32_t kind, int32_t outcome, int32_t
     float* heat = &m->officials.heat;
     if (outcome == OUTCOME_WRONG)
     {
-        *heat = clampf(*heat + 14.0f, 0.0f, 100.0f);
+        *heat = clamp_f32(*heat + 14.0f, 0.0f, 100.0f);
         if (points <= -10)
             play_sfx(SFX_BOO, 0.72f);
     }
@@ -92,7 +88,7 @@ void log_referee_decision(MatchRecord* m, int32_t kind, int32_t outcome, int32_t
     }
     else if (points <= -10)
     {
-        *heat = clampf(*heat + 10.0f, 0.0f, 100.0f);
+        *heat = clamp_f32(*heat + 10.0f, 0.0f, 100.0f);
         play_sfx(SFX_BOO, 0.55f);
     }
 }
@@ -278,7 +274,7 @@ static void decide_ball_out(MatchRecord* m, const DecisionFacts* f, int32_t verd
     {
         o->flag_signals[a] = FLAG_THROW_HOME + verdict;
         float sx = f->spot_x < 394.0f ? 88.0f : 700.0f;
-        float sy = clampf(f->spot_y, 106.0f, 1058.0f);
+        float sy = clamp_f32(f->spot_y, 106.0f, 1058.0f);
         call_stoppage(m, STOPPAGE_THROW_IN, PHASE_THROW_IN, verdict, sx, sy, "THROW IN", "THROW-IN",
                       name, -1, -1, -1, -1, 0, sx, sy);
         return;
@@ -306,8 +302,8 @@ static void decide_offside(MatchRecord* m, const DecisionFacts* f)
 {
     const BallState* b = &m->ball;
     bool offside_incident = f->pending && is_offside_kind(f->kind);
-    float bx = clampf(b->x, 100.0f, 688.0f);
-    float by = clampf(b->y, 108.0f, 1056.0f);
+    float bx = clamp_f32(b->x, 100.0f, 688.0f);
+    float by = clamp_f32(b->y, 108.0f, 1056.0f);
     int32_t restart;
     if (offside_incident && is_team(f->victim_team))
         restart = f->victim_team;
@@ -422,8 +418,8 @@ static void decide_foul(MatchRecord* m, const DecisionFacts* f, int32_t verdict,
                       detail, C, offender, K, victim, shown, sx, sy);
         return;
     }
-    sx = clampf(sx, 96.0f, 692.0f);
-    sy = clampf(sy, 106.0f, 1058.0f);
+    sx = clamp_f32(sx, 96.0f, 692.0f);
+    sy = clamp_f32(sy, 106.0f, 1058.0f);
     int32_t kind = shown == 2 ? STOPPAGE_RED : (shown == 1 ? STOPPAGE_YELLOW : STOPPAGE_FOUL);
     const char* headline =
         shown == 2 ? "RED CARD!" : (shown == 1 ? "YELLOW CARD!" : "FOUL CALLED!");
@@ -448,7 +444,7 @@ static void decide_period_end(MatchRecord* m, const DecisionFacts* f)
         log_referee_decision(m, INCIDENT_NONE, OUTCOME_RIGHT, 4, "PERIOD TIMING SPOT ON");
 
     m->officials.whistle_timer = 1.0f;
-    m->board_stage = 0;
+    m->board_stage = BOARD_RUNNING;
     play_sfx(SFX_LONG_WHISTLE, 0.9f);
     bool level = m->teams[0].goals == m->teams[1].goals;
     switch (period)
@@ -667,7 +663,7 @@ void referee_open_panel(MatchRecord* m, int32_t from_var)
     bool flag_offside = o->flag_signals[0] == FLAG_OFFSIDE || o->flag_signals[1] == FLAG_OFFSIDE;
     if (from_var ? is_offside_kind(kind) : flag_offside)
         inc->selection = 3;
-    else if (kind == INCIDENT_NONE && m->board_stage > 1)
+    else if (kind == INCIDENT_NONE && m->board_stage >= BOARD_ADDED_TIME_UP)
         inc->selection = 4;
     else if (kind >= INCIDENT_CARELESS_FOUL && kind <= INCIDENT_DIVE && is_team(inc->offender_team))
         inc->selection = inc->offender_team + 1;

@@ -19,11 +19,7 @@
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
 #include "presentation/replay_ring.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static bool valid_player(int32_t team, int32_t slot)
 {
@@ -236,8 +232,8 @@ static void walk_referee(MatchRecord* m, float elapsed, float dt)
     }
     else if (c->kind == STOPPAGE_CORNER)
     {
-        tx = clampf(c->spot_x + (c->spot_x < 394.0f ? 72.0f : -72.0f), 114.0f, 674.0f);
-        ty = clampf(c->spot_y + (c->spot_y < 582.0f ? 58.0f : -58.0f), 122.0f, 1042.0f);
+        tx = clamp_f32(c->spot_x + (c->spot_x < 394.0f ? 72.0f : -72.0f), 114.0f, 674.0f);
+        ty = clamp_f32(c->spot_y + (c->spot_y < 582.0f ? 58.0f : -58.0f), 122.0f, 1042.0f);
         radius = 10.0f;
     }
     else if (c->kind == STOPPAGE_GOAL_KICK)
@@ -248,7 +244,7 @@ static void walk_referee(MatchRecord* m, float elapsed, float dt)
     }
     else if (c->kind == STOPPAGE_THROW_IN)
     {
-        tx = clampf(c->spot_x + (c->spot_x < 394.0f ? 62.0f : -62.0f), 110.0f, 678.0f);
+        tx = clamp_f32(c->spot_x + (c->spot_x < 394.0f ? 62.0f : -62.0f), 110.0f, 678.0f);
         ty = c->spot_y;
         radius = 12.0f;
     }
@@ -264,11 +260,11 @@ static void walk_referee(MatchRecord* m, float elapsed, float dt)
     float step = 520.0f * dt;
     if (A > radius)
     {
-        float want = clampf(A * 3.2f, 45.0f, 118.0f);
+        float want = clamp_f32(A * 3.2f, 45.0f, 118.0f);
         o->ref_vx = move_toward(o->ref_vx, dx / A * want, step);
         o->ref_vy = move_toward(o->ref_vy, dy / A * want, step);
-        o->ref_x = clampf(o->ref_x + o->ref_vx * dt, 94.0f, 694.0f);
-        o->ref_y = clampf(o->ref_y + o->ref_vy * dt, 102.0f, 1062.0f);
+        o->ref_x = clamp_f32(o->ref_x + o->ref_vx * dt, 94.0f, 694.0f);
+        o->ref_y = clamp_f32(o->ref_y + o->ref_vy * dt, 102.0f, 1062.0f);
         o->ref_stride += want * dt * 0.095f;
         o->ref_facing_x = dx / A;
         o->ref_facing_y = dy / A;
@@ -531,7 +527,7 @@ static void place_corner(MatchRecord* m, int32_t a, int32_t taker, float X, floa
         if (p->off_pitch || s == taker || p->role != ROLE_MD)
             continue;
         short_option = s;
-        place(p, clampf(X + 42.0f * g, 102.0f, 686.0f), clampf(Y + 28.0f * mm, 110.0f, 1054.0f));
+        place(p, clamp_f32(X + 42.0f * g, 102.0f, 686.0f), clamp_f32(Y + 28.0f * mm, 110.0f, 1054.0f));
         break;
     }
 
@@ -564,8 +560,8 @@ static void place_corner(MatchRecord* m, int32_t a, int32_t taker, float X, floa
         else if (n <= 3 && in_place[n - 1] >= 0)
         {
             const PlayerState* mark = &side->players[in_place[n - 1]];
-            x = clampf(mark->x - 6.0f * g, 102.0f, 686.0f);
-            y = clampf(mark->y - 12.0f * mm, 110.0f, 1054.0f);
+            x = clamp_f32(mark->x - 6.0f * g, 102.0f, 686.0f);
+            y = clamp_f32(mark->y - 12.0f * mm, 110.0f, 1054.0f);
         }
         else
         {
@@ -584,7 +580,7 @@ static void place_corner(MatchRecord* m, int32_t a, int32_t taker, float X, floa
             continue;
         float dx = p->x - X, dy = p->y - Y;
         if (dx * dx + dy * dy <= 52.0f * 52.0f)
-            place(p, clampf(X + 56.0f * g, 98.0f, 690.0f), clampf(Y + 42.0f * mm, 108.0f, 1056.0f));
+            place(p, clamp_f32(X + 56.0f * g, 98.0f, 690.0f), clamp_f32(Y + 42.0f * mm, 108.0f, 1056.0f));
     }
 }
 
@@ -596,7 +592,7 @@ static void place_throw_in(MatchRecord* m, int32_t a, int32_t taker, float X, fl
     float g = X < 394.0f ? 1.0f : -1.0f;
     float d = (float)side->attack_dir;
     float bx = X < 394.0f ? 82.0f : 706.0f;
-    float by = clampf(Y, 118.0f, 1046.0f);
+    float by = clamp_f32(Y, 118.0f, 1046.0f);
     b->x = bx;
     b->y = by;
     b->z = 9.0f; // held overhead
@@ -637,7 +633,7 @@ static void place_throw_in(MatchRecord* m, int32_t a, int32_t taker, float X, fl
             break;
         chosen[best] = true;
         PlayerState* p = &side->players[best];
-        place(p, clampf(bx + rx[k] * g, rlo[k], rhi[k]), clampf(by + ry[k] * d, 114.0f, 1050.0f));
+        place(p, clamp_f32(bx + rx[k] * g, rlo[k], rhi[k]), clamp_f32(by + ry[k] * d, 114.0f, 1050.0f));
         p->facing_x = -g;
         p->facing_y = 0.0f;
         if (k == 0)
@@ -652,8 +648,8 @@ static void place_throw_in(MatchRecord* m, int32_t a, int32_t taker, float X, fl
             continue;
         float dx = p->x - bx, dy = p->y - by;
         if (dx * dx + dy * dy <= 44.0f * 44.0f)
-            place(p, clampf(bx + 58.0f * g, 104.0f, 684.0f),
-                  clampf(p->y + (p->y >= by ? 32.0f : -32.0f), 112.0f, 1052.0f));
+            place(p, clamp_f32(bx + 58.0f * g, 104.0f, 684.0f),
+                  clamp_f32(p->y + (p->y >= by ? 32.0f : -32.0f), 112.0f, 1052.0f));
     }
     if (first >= 0)
     {
@@ -665,8 +661,8 @@ static void place_throw_in(MatchRecord* m, int32_t a, int32_t taker, float X, fl
                 continue;
             float dx = p->x - r->x, dy = p->y - r->y;
             if (dx * dx + dy * dy <= 26.0f * 26.0f)
-                place(p, clampf(p->x + 28.0f * g, 106.0f, 682.0f),
-                      clampf(p->y + 18.0f * d, 112.0f, 1052.0f));
+                place(p, clamp_f32(p->x + 28.0f * g, 106.0f, 682.0f),
+                      clamp_f32(p->y + 18.0f * d, 112.0f, 1052.0f));
         }
     }
 }
@@ -716,7 +712,7 @@ static void place_free_kick(MatchRecord* m, int32_t r, int32_t a, int32_t taker,
     fk->kick_type = wall ? 0 : 3;
 
     PlayerState* tk = &side->players[taker];
-    place(tk, clampf(X - 20.0f * ux, 88.0f, 700.0f), clampf(Y - 20.0f * uy, 96.0f, 1068.0f));
+    place(tk, clamp_f32(X - 20.0f * ux, 88.0f, 700.0f), clamp_f32(Y - 20.0f * uy, 96.0f, 1068.0f));
     tk->facing_x = ux;
     tk->facing_y = uy;
 
@@ -733,8 +729,8 @@ static void place_free_kick(MatchRecord* m, int32_t r, int32_t a, int32_t taker,
                 if (pass == 0 && p->role != ROLE_MD && p->role != ROLE_FW)
                     continue;
                 float off = (float)(k - 1) * 14.0f;
-                place(p, clampf(X + 66.0f * ux + off * -uy, 96.0f, 692.0f),
-                      clampf(Y + 66.0f * uy + off * ux, 106.0f, 1058.0f));
+                place(p, clamp_f32(X + 66.0f * ux + off * -uy, 96.0f, 692.0f),
+                      clamp_f32(Y + 66.0f * uy + off * ux, 106.0f, 1058.0f));
                 p->facing_x = -ux;
                 p->facing_y = -uy;
                 busy[s] = true;
@@ -752,15 +748,15 @@ static void place_free_kick(MatchRecord* m, int32_t r, int32_t a, int32_t taker,
             PlayerState* p = &side->players[s];
             if (p->off_pitch || s == taker)
                 continue;
-            place(p, clampf(394.0f + run_dx[k], 106.0f, 682.0f),
-                  clampf(G - 86.0f * d + run_dy[k] * d, 114.0f, 1050.0f));
+            place(p, clamp_f32(394.0f + run_dx[k], 106.0f, 682.0f),
+                  clamp_f32(G - 86.0f * d + run_dy[k] * d, 114.0f, 1050.0f));
             // The next free defender marks him, goal side.
             for (int q = 1; q < MATCH_TEAM_PLAYERS; q++)
             {
                 PlayerState* mk = &def->players[q];
                 if (mk->off_pitch || busy[q] || mk->role == ROLE_FW)
                     continue;
-                place(mk, clampf(p->x, 100.0f, 688.0f), clampf(p->y + 14.0f * d, 108.0f, 1056.0f));
+                place(mk, clamp_f32(p->x, 100.0f, 688.0f), clamp_f32(p->y + 14.0f * d, 108.0f, 1056.0f));
                 busy[q] = true;
                 break;
             }
@@ -784,7 +780,7 @@ static void place_free_kick(MatchRecord* m, int32_t r, int32_t a, int32_t taker,
             vx = dx / dd;
             vy = dy / dd;
         }
-        place(p, clampf(X + vx * 66.0f, 94.0f, 694.0f), clampf(Y + vy * 66.0f, 104.0f, 1060.0f));
+        place(p, clamp_f32(X + vx * 66.0f, 94.0f, 694.0f), clamp_f32(Y + vy * 66.0f, 104.0f, 1060.0f));
     }
 }
 

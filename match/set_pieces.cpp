@@ -12,13 +12,9 @@
 #include "match/player_body.h"
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
+#include "platform/clamp.h"
 
 static const float PI = 3.14159265f;
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float dist(float ax, float ay, float bx, float by)
 {
@@ -62,8 +58,8 @@ static void step_away_from_markers(MatchRecord* m, int32_t team, int32_t taker, 
         float d = nearest_opponent(m, team, p, &op);
         if (d >= close || d <= 0.5f)
             continue;
-        p->x = clampf(p->x + (p->x - op->x) / d * speed * dt, lo_x, hi_x);
-        p->y = clampf(p->y + (p->y - op->y) / d * speed * dt, lo_y, hi_y);
+        p->x = clamp_f32(p->x + (p->x - op->x) / d * speed * dt, lo_x, hi_x);
+        p->y = clamp_f32(p->y + (p->y - op->y) / d * speed * dt, lo_y, hi_y);
     }
 }
 
@@ -207,12 +203,12 @@ void run_throw_corner_goal_kick(MatchRecord* m, const PlayerInput* input, float 
             dx = tx - bx;
             dy = ty - by;
             float J = sqrtf(dx * dx + dy * dy);
-            L = clampf(J * 0.22f + 28.0f, 28.0f, 64.0f);
-            S = clampf(J * 0.9f + 190.0f, 200.0f, 295.0f);
+            L = clamp_f32(J * 0.22f + 28.0f, 28.0f, 64.0f);
+            S = clamp_f32(J * 0.9f + 190.0f, 200.0f, 295.0f);
         }
         else
         {
-            float G = clampf(P, 0.3f, 1.0f);
+            float G = clamp_f32(P, 0.3f, 1.0f);
             L = G * 64.0f + 58.0f;
             S = G * 115.0f + 245.0f;
             dx = ax * 180.0f;
@@ -256,17 +252,17 @@ void run_throw_corner_goal_kick(MatchRecord* m, const PlayerInput* input, float 
         {
             float tx, ty;
             lead_target(&side->players[best], &tx, &ty);
-            dx = clampf(tx, 100.0f, 688.0f) - bx;
-            dy = clampf(ty, 110.0f, 1054.0f) - by;
+            dx = clamp_f32(tx, 100.0f, 688.0f) - bx;
+            dy = clamp_f32(ty, 110.0f, 1054.0f) - by;
             float K = sqrtf(dx * dx + dy * dy);
-            L = clampf(K * 0.24f + 28.0f, 30.0f, 74.0f);
-            S = clampf(K * 0.88f + 195.0f, 205.0f, 310.0f);
+            L = clamp_f32(K * 0.24f + 28.0f, 30.0f, 74.0f);
+            S = clamp_f32(K * 0.88f + 195.0f, 205.0f, 310.0f);
             recv = best;
         }
     }
     else if (r == PHASE_CORNER && human)
     {
-        float G = clampf(P, 0.2f, 1.0f);
+        float G = clamp_f32(P, 0.2f, 1.0f);
         const PlayerState* pr = planned >= 0 ? &side->players[planned] : nullptr;
         if (G < 0.28f && pr && dist(bx, by, pr->x, pr->y) <= 95.0f)
         {
@@ -353,7 +349,7 @@ void run_throw_corner_goal_kick(MatchRecord* m, const PlayerInput* input, float 
     }
     else if (human)
     {
-        float G = clampf(P, 0.15f, 1.0f);
+        float G = clamp_f32(P, 0.15f, 1.0f);
         if (G < 0.3f && planned >= 0)
         {
             float tx, ty;
@@ -361,7 +357,7 @@ void run_throw_corner_goal_kick(MatchRecord* m, const PlayerInput* input, float 
             dx = tx - bx;
             dy = ty - by;
             L = 28.0f;
-            S = clampf(sqrtf(dx * dx + dy * dy) * 0.55f + 225.0f, 235.0f, 325.0f);
+            S = clamp_f32(sqrtf(dx * dx + dy * dy) * 0.55f + 225.0f, 235.0f, 325.0f);
             recv = planned;
         }
         else
@@ -504,7 +500,7 @@ static void choose_ai_free_kick(MatchRecord* m, int32_t a, int32_t t, float A)
     }
     const PlayerState* p = &side->players[best];
     float to = atan2f(p->y - b->y, p->x - b->x);
-    fk->aim_offset = clampf(wrap_angle(to - A), -0.95f, 0.95f);
+    fk->aim_offset = clamp_f32(wrap_angle(to - A), -0.95f, 0.95f);
     fk->power = best_d > 195.0f ? match_rand() * 0.25f + 0.58f : match_rand() * 0.18f + 0.28f;
 }
 
@@ -514,7 +510,7 @@ static void strike_free_kick(MatchRecord* m, int32_t a, int32_t t, float dir)
     TeamState* side = &m->teams[a];
     const PlayerState* tk = &side->players[t];
     BallState* b = &m->ball;
-    float C = clampf(fk->power, 0.15f, 1.0f);
+    float C = clamp_f32(fk->power, 0.15f, 1.0f);
     float dx = cosf(dir), dy = sinf(dir);
     float d = (float)side->attack_dir;
     float F = -d;
@@ -570,7 +566,7 @@ static void strike_free_kick(MatchRecord* m, int32_t a, int32_t t, float dir)
         else
         {
             const PlayerState* p = &side->players[best];
-            float V = clampf(best_d * 0.55f + 225.0f + 8.0f * PA, 240.0f, 360.0f);
+            float V = clamp_f32(best_d * 0.55f + 225.0f + 8.0f * PA, 240.0f, 360.0f);
             float lift = C < 0.38f ? 16.0f : C * 58.0f + 62.0f;
             kick_ball(m, a, t, p->x - bx, p->y - by, V, lift, 0, 1);
             if (C >= 0.38f)
@@ -588,8 +584,8 @@ static void strike_free_kick(MatchRecord* m, int32_t a, int32_t t, float dir)
 static void stand_behind_ball(PlayerState* tk, const BallState* b, float dir, float back)
 {
     float ux = cosf(dir), uy = sinf(dir);
-    tk->x = clampf(b->x - ux * back, 88.0f, 700.0f);
-    tk->y = clampf(b->y - uy * back, 96.0f, 1068.0f);
+    tk->x = clamp_f32(b->x - ux * back, 88.0f, 700.0f);
+    tk->y = clamp_f32(b->y - uy * back, 96.0f, 1068.0f);
     tk->vx = tk->vy = 0.0f;
     tk->facing_x = ux;
     tk->facing_y = uy;
@@ -628,7 +624,7 @@ void run_free_kick(MatchRecord* m, const PlayerInput* input, float dt)
         {
             if (fabsf(input->x) > 0.15f)
                 fk->aim_offset =
-                    clampf(fk->aim_offset + input->x * 1.15f * dt * (d < 0.0f ? 1.0f : -1.0f),
+                    clamp_f32(fk->aim_offset + input->x * 1.15f * dt * (d < 0.0f ? 1.0f : -1.0f),
                            -0.95f, 0.95f);
             if (fk->shot_on && fk->type_cooldown <= 0.0f && fabsf(input->y) > 0.45f)
             {
@@ -661,9 +657,9 @@ void run_free_kick(MatchRecord* m, const PlayerInput* input, float dt)
     {
         bool held = human && input->fire_held && !input->fire_released;
         if (human && fabsf(input->x) > 0.15f)
-            fk->curl = clampf(fk->curl + input->x * 2.4f * dt, -1.0f, 1.0f);
+            fk->curl = clamp_f32(fk->curl + input->x * 2.4f * dt, -1.0f, 1.0f);
         if (human && input->fire_held)
-            fk->power = clampf(fk->power + 1.15f * dt, 0.06f, 1.0f);
+            fk->power = clamp_f32(fk->power + 1.15f * dt, 0.06f, 1.0f);
         if (held && fk->power < 1.0f)
             return;
         fk->stage = 2;
@@ -673,9 +669,9 @@ void run_free_kick(MatchRecord* m, const PlayerInput* input, float dt)
     // The run-up.
     float dir = A + fk->aim_offset;
     if (human && fabsf(input->x) > 0.15f)
-        fk->curl = clampf(fk->curl + input->x * 2.6f * dt, -1.0f, 1.0f);
+        fk->curl = clamp_f32(fk->curl + input->x * 2.6f * dt, -1.0f, 1.0f);
     fk->runup_timer -= dt;
-    float u = clampf(1.0f - fk->runup_timer / 0.35f, 0.0f, 1.0f);
+    float u = clamp_f32(1.0f - fk->runup_timer / 0.35f, 0.0f, 1.0f);
     stand_behind_ball(tk, b, dir, (1.0f - u) * 20.0f + 4.0f);
     tk->stride += 11.0f * dt;
 

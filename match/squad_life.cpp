@@ -8,16 +8,12 @@
 #include "match/team_shape.h"
 #include "presentation/match_sound.h"
 #include "shell/shell_state.h"
+#include "platform/clamp.h"
 
 // Set while a foul is being judged: a substitution decided then waits for the
 // restart, so the stoppage that follows neither swallows it nor treats the
 // substitute as the fouled player.
 static int32_t s_inside_foul;
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static bool team_ok(int32_t team)
 {
@@ -140,7 +136,7 @@ int32_t perform_substitution(MatchRecord* m, int32_t team, int32_t slot, int32_t
     // What the career needs of the player who went off.
     t->bench_out_slot[b] = p->squad_slot;
     t->bench_out_condition[b] =
-        (uint8_t)clampf((float)(int32_t)(p->stamina * 100.0f + 0.5f), 10.0f, 100.0f);
+        (uint8_t)clamp_f32((float)(int32_t)(p->stamina * 100.0f + 0.5f), 10.0f, 100.0f);
     t->bench_out_yellows[b] = p->yellow_cards;
     t->bench_out_red[b] = p->red_card;
     t->bench_out_injury_weeks[b] = p->injury_weeks;
@@ -172,7 +168,7 @@ int32_t perform_substitution(MatchRecord* m, int32_t team, int32_t slot, int32_t
     p->saves = 0;
     p->tackles = 0;
     p->stamina =
-        m->conditions.fitness_matters ? clampf((float)in->condition / 100.0f, 0.55f, 1.0f) : 1.0f;
+        m->conditions.fitness_matters ? clamp_f32((float)in->condition / 100.0f, 0.55f, 1.0f) : 1.0f;
     p->slide_timer = 0.0f;
     p->stagger_timer = 0.0f;
     p->dive_timer = 0.0f;
@@ -639,7 +635,7 @@ void compute_man_of_match(MatchRecord* m)
                 r += 0.55f;
             r -= 0.25f * p->yellow_cards;
             r += 0.03f * (float)(p->skills[SKILL_FI] + p->skills[SKILL_CT]);
-            r = clampf(r, 5.0f, 9.9f);
+            r = clamp_f32(r, 5.0f, 9.9f);
             if (best_team < 0 || r > best)
             {
                 best = r;

@@ -4,11 +4,7 @@
 #include <math.h>
 
 #include "match/match_setup.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 static float dist(float ax, float ay, float bx, float by)
 {
@@ -56,7 +52,7 @@ void update_team_shape(MatchRecord* m, int32_t team, int32_t human)
     int32_t dir = side->attack_dir < 0 ? -1 : 1;
     float G = team_own_goal_y(side);
     float from_goal = fabsf(b->y - G);
-    float p = clampf(from_goal / 980.0f, 0.0f, 1.0f);
+    float p = clamp_f32(from_goal / 980.0f, 0.0f, 1.0f);
     bool loose = b->owner_team < 0 || b->owner_player < 0;
     int32_t controlled = human ? side->controlled : -1;
 
@@ -88,11 +84,11 @@ void update_team_shape(MatchRecord* m, int32_t team, int32_t human)
     }
 
     // 3. The defensive line.
-    float frac = clampf((p - 0.5f) * s + 0.21f + shift + extra, 0.09f, 0.56f);
+    float frac = clamp_f32((p - 0.5f) * s + 0.21f + shift + extra, 0.09f, 0.56f);
     float line = G + (float)dir * frac * 980.0f;
     if (!in_poss)
         line = dir < 0 ? fmaxf(line, b->y + 42.0f) : fminf(line, b->y - 42.0f);
-    side->line_y = clampf(line, 148.0f, 1016.0f);
+    side->line_y = clamp_f32(line, 148.0f, 1016.0f);
 
     // 4. The first chaser.
     int32_t cand = -1;

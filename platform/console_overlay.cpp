@@ -3,6 +3,7 @@
 #include "platform/console_overlay.h"
 
 #include "platform/console.h"
+#include "platform/draw2d.h"
 #include "platform/font.h"
 #include "platform/staging.h"
 #include "platform/video.h"
@@ -11,40 +12,10 @@
 #define OVERLAY_BORDER 8
 #define OVERLAY_INK    255
 
-void canvas_draw_line(uint8_t* px, int w, int h, int x0, int y0, int x1, int y1)
-{
-    if (!px || w <= 0 || h <= 0)
-        return;
-    int64_t dx = x1 > x0 ? (int64_t)x1 - x0 : (int64_t)x0 - x1;
-    int64_t dy = -(y1 > y0 ? (int64_t)y1 - y0 : (int64_t)y0 - y1);
-    int sx = x0 < x1 ? 1 : -1;
-    int sy = y0 < y1 ? 1 : -1;
-    int64_t err = dx + dy;
-    int64_t x = x0, y = y0;
-    for (;;)
-    {
-        if (x >= 0 && x < w && y >= 0 && y < h)
-            px[y * w + x] = OVERLAY_BORDER;
-        if (x == x1 && y == y1)
-            return;
-        int64_t e2 = 2 * err;
-        if (e2 >= dy)
-        {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx)
-        {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
 void vga_draw_line(uint8_t* px, int x0, int y0, int x1, int y1, uint8_t colour)
 {
     (void)colour;
-    canvas_draw_line(px, g_canvas_width, g_canvas_height, x0, y0, x1, y1);
+    draw_line_sized(px, g_canvas_width, g_canvas_height, x0, y0, x1, y1, OVERLAY_BORDER, nullptr);
 }
 
 void console_overlay_draw(uint8_t* px, int w, int h, const char (*lines)[64], int count)
@@ -60,10 +31,10 @@ void console_overlay_draw(uint8_t* px, int w, int h, const char (*lines)[64], in
     if (b > h - 1)
         b = h - 1;
     canvas_fill_rect(px, nullptr, w, h, 2, 2, r, b, 0);
-    canvas_draw_line(px, w, h, 2, 2, r, 2);
-    canvas_draw_line(px, w, h, r, 2, r, b);
-    canvas_draw_line(px, w, h, r, b, 2, b);
-    canvas_draw_line(px, w, h, 2, b, 2, 2);
+    draw_line_sized(px, w, h, 2, 2, r, 2, OVERLAY_BORDER, nullptr);
+    draw_line_sized(px, w, h, r, 2, r, b, OVERLAY_BORDER, nullptr);
+    draw_line_sized(px, w, h, r, b, 2, b, OVERLAY_BORDER, nullptr);
+    draw_line_sized(px, w, h, 2, b, 2, 2, OVERLAY_BORDER, nullptr);
 
     for (int i = 0; i < count; i++)
     {

@@ -13,6 +13,3 @@ void console_overlay_draw(uint8_t* pixels, int w, int h, const char (*lines)[64]
 // A line on the engine canvas, each pixel clipped on its own, always in
 // palette index 8 (the colour argument is not used).
 void vga_draw_line(uint8_t* pixels, int x0, int y0, int x1, int y1, uint8_t colour);
-
-// The same on a canvas of the given size.
-void canvas_draw_line(uint8_t* pixels, int w, int h, int x0, int y0, int x1, int y1);

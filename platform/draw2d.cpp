@@ -147,30 +147,37 @@ static int clip_line(int* px0, int* py0, int* px1, int* py1)
     return 1;
 }
 
-static void bresenham(uint8_t* c, int x0, int y0, int x1, int y1, uint8_t colour,
-                      const uint8_t* table)
+void draw_line_sized(uint8_t* px, int w, int h, int x0, int y0, int x1, int y1, uint8_t colour,
+                     const uint8_t* table)
 {
-    int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-    int dy = -(y1 > y0 ? y1 - y0 : y0 - y1);
+    if (!px || w <= 0 || h <= 0)
+        return;
+    // 64-bit steps: the ends may lie anywhere in the int range.
+    int64_t dx = x1 > x0 ? (int64_t)x1 - x0 : (int64_t)x0 - x1;
+    int64_t dy = -(y1 > y0 ? (int64_t)y1 - y0 : (int64_t)y0 - y1);
     int sx = x0 < x1 ? 1 : -1;
     int sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
+    int64_t err = dx + dy;
+    int64_t x = x0, y = y0;
     for (;;)
     {
-        uint8_t* p = c + y0 * DRAW_W + x0;
-        *p = table ? table[*p] : colour;
-        if (x0 == x1 && y0 == y1)
+        if (x >= 0 && x < w && y >= 0 && y < h)
+        {
+            uint8_t* p = px + y * w + x;
+            *p = table ? table[*p] : colour;
+        }
+        if (x == x1 && y == y1)
             return;
-        int e2 = 2 * err;
+        int64_t e2 = 2 * err;
         if (e2 >= dy)
         {
             err += dy;
-            x0 += sx;
+            x += sx;
         }
         if (e2 <= dx)
         {
             err += dx;
-            y0 += sy;
+            y += sy;
         }
     }
 }
@@ -208,7 +215,7 @@ static void line_common(uint8_t* c, int x0, int y0, int x1, int y1, uint8_t colo
     }
     if (!clip_line(&x0, &y0, &x1, &y1))
         return;
-    bresenham(c, x0, y0, x1, y1, colour, table);
+    draw_line_sized(c, DRAW_W, DRAW_H, x0, y0, x1, y1, colour, table);
 }
 
 void draw_line(uint8_t* c, int x0, int y0, int x1, int y1, uint8_t colour)

@@ -58,6 +58,13 @@ void remap_rect(uint8_t* canvas, int x0, int y0, int x1, int y1, const uint8_t* 
 void remap_ellipse(uint8_t* canvas, int cx, int cy, int rx, int ry, const uint8_t* table);
 void remap_line(uint8_t* canvas, int x0, int y0, int x1, int y1, const uint8_t* table);
 
+// A Bresenham line on a canvas of any size, each pixel clipped on its own;
+// with a table each covered pixel p becomes table[p], else colour. The one
+// line stepper of the engine: the 320 x 240 lines above clip first, then
+// come here.
+void draw_line_sized(uint8_t* pixels, int w, int h, int x0, int y0, int x1, int y1,
+                     uint8_t colour, const uint8_t* table);
+
 // ---- club badge --------------------------------------------------------------------
 #define BADGE_SIZE 13
 

@@ -70,15 +70,17 @@ uint32_t utf8_next_codepoint(const char** cursor)
     return '?';
 }
 
+const GlyphSet g_glyph_set = {g_glyph_codes, g_glyph8x8, g_glyph5x5, GLYPH_SET_COUNT};
+
 int glyph_set_find(uint32_t cp)
 {
     if (cp > 0xFFFF)
         return -1;
-    int lo = 0, hi = GLYPH_SET_COUNT - 1;
+    int lo = 0, hi = g_glyph_set.count - 1;
     while (lo <= hi)
     {
         int mid = (lo + hi) / 2;
-        uint32_t c = g_glyph_codes[mid];
+        uint32_t c = g_glyph_set.codes[mid];
         if (c == cp)
             return mid;
         if (c < cp)
@@ -151,9 +153,9 @@ void font_draw_glyph(uint8_t* px, int w, int h, int x, int y, uint32_t cp, int t
         if (idx >= 0)
         {
             if (cp >= 0x3000 || type == FONT_8X8 || type == FONT_8X10)
-                blit_rows(px, w, h, x, y, g_glyph8x8[idx], 8, 8, colour);
+                blit_rows(px, w, h, x, y, g_glyph_set.glyphs8x8[idx], 8, 8, colour);
             else
-                blit_rows(px, w, h, x, y, g_glyph5x5[idx], 5, 5, colour);
+                blit_rows(px, w, h, x, y, g_glyph_set.glyphs5x5[idx], 5, 5, colour);
             return;
         }
         cp = '?';

@@ -21,6 +21,16 @@ extern const uint16_t g_glyph_codes[GLYPH_SET_COUNT];
 extern const uint8_t g_glyph8x8[GLYPH_SET_COUNT][8];
 extern const uint8_t g_glyph5x5[GLYPH_SET_COUNT][5];
 
+// The three tables as one set, as the drawing reads them.
+struct GlyphSet
+{
+    const uint16_t* codes;
+    const uint8_t (*glyphs8x8)[8];
+    const uint8_t (*glyphs5x5)[5];
+    int32_t count;
+};
+extern const GlyphSet g_glyph_set;
+
 // Font types of font_draw_glyph.
 enum FontType
 {

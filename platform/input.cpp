@@ -7,13 +7,13 @@
 
 #include "platform/video.h"
 
-uint8_t g_key_down[SCANCODE_COUNT];
-uint8_t g_key_press_latch[SCANCODE_COUNT];
-uint8_t g_key_release_latch[SCANCODE_COUNT];
-uint8_t g_key_previous[SCANCODE_COUNT];
-uint8_t g_key_pressed[SCANCODE_COUNT];
-uint8_t g_key_released[SCANCODE_COUNT];
-uint8_t g_key_held[SCANCODE_COUNT];
+KeyState g_key_down;
+KeyState g_key_press_latch;
+KeyState g_key_release_latch;
+KeyState g_key_previous;
+KeyState g_key_pressed;
+KeyState g_key_released;
+KeyState g_key_held;
 uint8_t g_key_map[KEYMAP_SIZE];
 
 MouseState g_mouse;

@@ -34,13 +34,14 @@ typedef uint8_t ScanCode; // 1..127
 #define SC_PAGE_DOWN 81
 
 // The key state: seven arrays indexed by scan code, each byte 0 or 1.
-extern uint8_t g_key_down[SCANCODE_COUNT];          // physically down
-extern uint8_t g_key_press_latch[SCANCODE_COUNT];   // a press since the last io_update
-extern uint8_t g_key_release_latch[SCANCODE_COUNT]; // a release since the last io_update
-extern uint8_t g_key_previous[SCANCODE_COUNT];      // down at the last io_update
-extern uint8_t g_key_pressed[SCANCODE_COUNT];       // pressed this frame
-extern uint8_t g_key_released[SCANCODE_COUNT];      // released this frame
-extern uint8_t g_key_held[SCANCODE_COUNT];          // down, or pressed and released, this frame
+typedef uint8_t KeyState[SCANCODE_COUNT];
+extern KeyState g_key_down;          // physically down
+extern KeyState g_key_press_latch;   // a press since the last io_update
+extern KeyState g_key_release_latch; // a release since the last io_update
+extern KeyState g_key_previous;      // down at the last io_update
+extern KeyState g_key_pressed;       // pressed this frame
+extern KeyState g_key_released;      // released this frame
+extern KeyState g_key_held;          // down, or pressed and released, this frame
 
 // GLFW key code -> scan code; 0 = ignored.
 extern uint8_t g_key_map[KEYMAP_SIZE];

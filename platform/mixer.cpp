@@ -37,8 +37,14 @@ struct MixerVoice
 MixerChannel g_mix_channels[MIX_CHANNELS];
 
 static MixerVoice mix_voices[MIX_CHANNELS];
-static Camera mix_listener;
-static int mix_listener_valid;
+// The listener as last copied from the caller's camera; valid once a copy
+// was taken since mix_start.
+struct ListenerState
+{
+    Camera camera;
+    int32_t valid;
+};
+static ListenerState mix_listener;
 static uint32_t mix_rate = MIX_DEFAULT_RATE;
 static int32_t mix_acc_left[MIX_BLOCK_FRAMES];
 static int32_t mix_acc_right[MIX_BLOCK_FRAMES];
@@ -123,7 +129,6 @@ int mix_start(uint16_t rate)
     memset(mix_acc_left, 0, sizeof(mix_acc_left));
     memset(mix_acc_right, 0, sizeof(mix_acc_right));
     memset(&mix_listener, 0, sizeof(mix_listener));
-    mix_listener_valid = 0;
     mix_rate = rate ? rate : MIX_DEFAULT_RATE;
     sb_set_callback(mix_callback);
     int active = sb_is_active();
@@ -270,8 +275,8 @@ void mix_set_listener(const Camera* listener)
     if (!listener)
         return;
     mix_lock();
-    mix_listener = *listener;
-    mix_listener_valid = 1;
+    mix_listener.camera = *listener;
+    mix_listener.valid = 1;
     mix_unlock();
 }
 
@@ -565,9 +570,9 @@ int mix_callback(int16_t* out, int frames)
     int n = frames < 0 ? 0 : (frames > MIX_BLOCK_FRAMES ? MIX_BLOCK_FRAMES : frames);
     mix_lock();
     Camera lis;
-    int valid = mix_listener_valid;
+    int valid = mix_listener.valid;
     if (valid)
-        lis = mix_listener;
+        lis = mix_listener.camera;
     int mixed = mix_render(valid ? &lis : 0, n);
     mix_callbacks++;
     if (mixed)

@@ -109,6 +109,14 @@ int sys_get_cwd(char* out, size_t out_size);  // 1 ok
 // a failed write never leaves a damaged file behind. 1 ok, 0 failed.
 int sys_write_file_atomic(const char* path, const void* data, size_t size);
 
+// ---- quit signals ------------------------------------------------------------
+
+// From here on Ctrl+C (SIGINT) and SIGTERM only raise a flag, so that the
+// main loop can end the way a closed window ends it; a second signal ends the
+// program at once. 1 ok.
+int sys_catch_quit_signals(void);
+int sys_quit_signalled(void); // 1 once a quit signal has arrived
+
 // ---- run-time libraries ------------------------------------------------------
 
 void* sys_lib_open(const char* name); // null when absent

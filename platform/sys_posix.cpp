@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -452,13 +454,68 @@ int sys_get_cwd(char* out, size_t out_size)
     return getcwd(out, out_size) != NULL;
 }
 
+// Splits path into its folder and its last part; the folder is "." for a bare
+// name. 0 when either does not fit.
+static int sys_split_path(const char* path, char* folder, size_t folder_size, char* name,
+                          size_t name_size)
+{
+    char work[SYS_PATH_MAX];
+    size_t len = strlen(path);
+    if (len >= sizeof(work))
+        return 0;
+    memcpy(work, path, len + 1);
+    sys_path_slashes(work);
+    char* slash = strrchr(work, '/');
+    const char* last = slash ? slash + 1 : work;
+    if (!*last || strlen(last) >= name_size)
+        return 0;
+    strcpy(name, last);
+    if (!slash)
+        strcpy(folder, ".");
+    else if (slash == work)
+        strcpy(folder, "/");
+    else
+    {
+        *slash = 0;
+        if (strlen(work) >= folder_size)
+            return 0;
+        strcpy(folder, work);
+    }
+    return 1;
+}
+
+// The folder's entry for name when one differs only in case; name as given
+// otherwise.
+static void sys_match_name(const char* folder, const char* name, char* out, size_t out_size)
+{
+    snprintf(out, out_size, "%s", name);
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return;
+    struct dirent* ent;
+    while ((ent = readdir(dir)) != NULL)
+        if (strcmp(ent->d_name, name) == 0 ||
+            (strcasecmp(ent->d_name, name) == 0 && strlen(ent->d_name) < out_size))
+        {
+            snprintf(out, out_size, "%s", ent->d_name);
+            if (strcmp(ent->d_name, name) == 0)
+                break;
+        }
+    closedir(dir);
+}
+
 int sys_write_file_atomic(const char* path, const void* data, size_t size)
 {
-    char real[SYS_PATH_MAX];
-    sys_path_resolve(path, real, sizeof(real));
-    if (real[0] == 0)
+    // The folder must exist, in whatever case it was made; the file may be new.
+    char asked_folder[SYS_PATH_MAX], name[256], folder[SYS_PATH_MAX], found[256];
+    if (!path || !sys_split_path(path, asked_folder, sizeof(asked_folder), name, sizeof(name)))
         return 0;
-    char temp[SYS_PATH_MAX + 8];
+    if (!sys_path_resolve(asked_folder, folder, sizeof(folder)) || sys_stat_kind(folder) != 2)
+        return 0;
+    sys_match_name(folder, name, found, sizeof(found));
+    char real[SYS_PATH_MAX + 256];
+    char temp[SYS_PATH_MAX + 256 + 8];
+    snprintf(real, sizeof(real), "%s/%s", folder, found);
     snprintf(temp, sizeof(temp), "%s.tmp", real);
     FILE* f = fopen(temp, "wb");
     if (!f)
@@ -475,7 +532,44 @@ int sys_write_file_atomic(const char* path, const void* data, size_t size)
         remove(temp);
         return 0;
     }
+    // The new name lives in the folder: sync it too, so that a power cut
+    // after the rename cannot bring back the old file or none at all.
+    int dir_fd = open(folder, O_RDONLY | O_DIRECTORY);
+    if (dir_fd >= 0)
+    {
+        fsync(dir_fd);
+        close(dir_fd);
+    }
     return 1;
+}
+
+// ---- quit signals ------------------------------------------------------------
+
+static volatile sig_atomic_t s_quit_signalled = 0;
+
+static void sys_on_quit_signal(int)
+{
+    s_quit_signalled = 1;
+}
+
+int sys_catch_quit_signals(void)
+{
+    struct sigaction act;
+    memset(&act, 0, sizeof(act));
+    act.sa_handler = sys_on_quit_signal;
+    sigemptyset(&act.sa_mask);
+    // Restart interrupted calls; the handler goes after one use, so a game
+    // stuck somewhere still ends on the second Ctrl+C.
+    act.sa_flags = SA_RESTART | SA_RESETHAND;
+    int ok = sigaction(SIGINT, &act, NULL) == 0;
+    if (sigaction(SIGTERM, &act, NULL) != 0)
+        ok = 0;
+    return ok;
+}
+
+int sys_quit_signalled(void)
+{
+    return s_quit_signalled != 0;
 }
 
 // ---- run-time libraries ------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/palette.h"
+#include "platform/sys.h"
 #include "render3d/render3d.h"
 #include "shaders/present.h"
 
@@ -241,7 +242,7 @@ static uint32_t le32(const uint8_t* p)
 int platfrm_load_icon(const char* path, uint8_t** out, int* out_w, int* out_h)
 {
     *out = nullptr;
-    FILE* f = fopen(path, "rb");
+    FILE* f = sys_fopen(path, "rb");
     if (!f)
         return 0;
     uint8_t dir[6 + 16];

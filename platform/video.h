@@ -29,8 +29,10 @@ extern int32_t g_canvas_height;
 
 // Beside the canvas, same size and lifetime: R, G, B, A bytes per pixel
 // (written only by the 3D renderer), and 16.16 view depths.
-extern uint32_t* g_rgba_buffer;
-extern int32_t* g_depth_buffer;
+typedef uint32_t* RgbaBuffer; // width x height pixels
+typedef int32_t* DepthBuffer; // width x height 16.16 depths
+extern RgbaBuffer g_rgba_buffer;
+extern DepthBuffer g_depth_buffer;
 
 // The engine canvas as one record.
 Canvas vga_canvas(void);

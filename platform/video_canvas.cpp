@@ -7,8 +7,8 @@
 uint8_t* g_canvas = nullptr;
 int32_t g_canvas_width = 320;
 int32_t g_canvas_height = 240;
-uint32_t* g_rgba_buffer = nullptr;
-int32_t* g_depth_buffer = nullptr;
+RgbaBuffer g_rgba_buffer = nullptr;
+DepthBuffer g_depth_buffer = nullptr;
 
 VideoState g_video = {};
 

@@ -13,8 +13,10 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/hash.h"
 #include "platform/sys.h"
 #include "shell/shell_state.h"
+#include "world/save_file.h"
 
 ReelSummary g_reel_list[REEL_SLOTS];
 HighlightReel g_loaded_reel;
@@ -91,22 +93,6 @@ static void put_text(uint8_t* p, int size, const char* text)
     snprintf((char*)p, (size_t)size, "%s", text);
 }
 
-static bool text_ended(const uint8_t* p, int size)
-{
-    return memchr(p, 0, (size_t)size) != nullptr;
-}
-
-static uint32_t fnv1a(uint32_t h, const void* data, size_t size)
-{
-    const uint8_t* p = (const uint8_t*)data;
-    for (size_t i = 0; i < size; i++)
-    {
-        h ^= p[i];
-        h *= 16777619u;
-    }
-    return h;
-}
-
 static void reel_path(int32_t slot, char* out, size_t size)
 {
     snprintf(out, size, "ASSTS/KVDB/HGL_%d.SAV", (int)slot);
@@ -145,8 +131,8 @@ static bool clip_record_ok(const HighlightClip* c)
 {
     return c->kind >= HIGHLIGHT_GOAL && c->kind <= HIGHLIGHT_FOUL && c->frame_count >= 1 &&
            c->frame_count <= HIGHLIGHT_MAX_FRAMES && c->key_frame >= 0 &&
-           c->key_frame < c->frame_count && text_ended((const uint8_t*)c->title, 40) &&
-           text_ended((const uint8_t*)c->caption, 48);
+           c->key_frame < c->frame_count && save_text_ended((const uint8_t*)c->title, 40) &&
+           save_text_ended((const uint8_t*)c->caption, 48);
 }
 
 // Checks a whole reel image. On success fills the clip records and the
@@ -165,13 +151,13 @@ static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
     if (weather < WEATHER_CLEAR || weather > WEATHER_HOT || hour < 0 || hour > 23)
         return false;
     for (const TextField& t : HEADER_TEXTS)
-        if (!text_ended(buf + t.offset, t.size))
+        if (!save_text_ended(buf + t.offset, t.size))
             return false;
     for (int i = 0; i < 2 * MATCH_TEAM_PLAYERS; i++)
-        if (!text_ended(buf + RH_LINEUPS + i * REEL_LINEUP_BYTES + 11, 20))
+        if (!save_text_ended(buf + RH_LINEUPS + i * REEL_LINEUP_BYTES + 11, 20))
             return false;
 
-    uint32_t sum = fnv1a(2166136261u, buf + RH_SEQUENCE, REEL_HEADER_BYTES - RH_SEQUENCE);
+    uint32_t sum = hash_fnv1a(buf + RH_SEQUENCE, REEL_HEADER_BYTES - RH_SEQUENCE);
     size_t at = REEL_HEADER_BYTES;
     for (int32_t i = 0; i < count; i++)
     {
@@ -183,7 +169,7 @@ static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
         size_t bytes = (size_t)clips[i].frame_count * sizeof(ReplayFrame);
         if (size - at - sizeof(HighlightClip) < bytes)
             return false;
-        sum = fnv1a(sum, buf + at, sizeof(HighlightClip) + bytes);
+        sum = hash_fnv1a_more(sum, buf + at, sizeof(HighlightClip) + bytes);
         frame_offsets[i] = at + sizeof(HighlightClip);
         at += sizeof(HighlightClip) + bytes;
     }
@@ -318,7 +304,7 @@ int32_t save_highlight_reel(MatchRecord* match)
         memcpy(image + at + sizeof(HighlightClip), g_highlight_frames[i], bytes);
         at += sizeof(HighlightClip) + bytes;
     }
-    uint32_t sum = fnv1a(2166136261u, image + RH_SEQUENCE, total - RH_SEQUENCE);
+    uint32_t sum = hash_fnv1a(image + RH_SEQUENCE, total - RH_SEQUENCE);
     put_i32(image + RH_CHECKSUM, (int32_t)sum);
 
     char path[64];

@@ -38,12 +38,15 @@ struct ReelSummary
     HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
 };
 
+// A reel file's header as stored: little-endian fields at the RH_ offsets.
+typedef uint8_t HighlightReelHeader[REEL_HEADER_BYTES];
+
 // One reel loaded for the clip player; the header kept as stored.
 struct HighlightReel
 {
     int32_t loaded;
     int32_t slot;
-    uint8_t header[REEL_HEADER_BYTES];
+    HighlightReelHeader header;
     HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
     ReplayFrame* frames[HIGHLIGHT_MAX_CLIPS]; // owned
 };

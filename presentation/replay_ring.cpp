@@ -8,7 +8,7 @@
 #include "match/match_record.h"
 #include "presentation/highlight_clips.h"
 
-ReplayFrame g_replay_ring[REPLAY_RING_FRAMES];
+ReplayRing g_replay_ring;
 
 // Clamp first, then truncate toward zero; NaN lands on the low end.
 static int32_t quantise(float v, float lo, float hi)

@@ -84,7 +84,9 @@ struct ReplayState
 
 struct MatchRecord;
 
-extern ReplayFrame g_replay_ring[REPLAY_RING_FRAMES];
+// Which slots hold frames is told by the ReplayState; nothing clears the ring.
+typedef ReplayFrame ReplayRing[REPLAY_RING_FRAMES];
+extern ReplayRing g_replay_ring;
 
 // Writes one frame of the match into the ring.
 void record_replay_frame(MatchRecord* match);

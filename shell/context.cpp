@@ -8,6 +8,7 @@
 #include "shell/team_picker.h"
 #include "world/career_save.h"
 #include "world/career_state.h"
+#include "world/referee_career.h"
 #include "world/world_db.h"
 
 ShellContext g_shell_context;
@@ -17,8 +18,8 @@ void shell_build_context(ShellContext* c)
 {
     c->world = &g_world_db;
     c->match = &g_match;
-    c->career = 0;         // set once the manager career is in the program
-    c->referee_career = 0; // no referee career in the program yet
+    c->career = &g_career;
+    c->referee_career = &g_ref_career;
     c->home_picker = &g_home_picker;
     c->away_picker = &g_away_picker;
     c->manager_slot_headers = g_car_slot_headers;

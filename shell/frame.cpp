@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/staging.h"
+#include "platform/sys.h"
 #include "presentation/compositor.h"
 #include "presentation/sound_bank.h"
 #include "shell/context.h"
@@ -31,36 +32,7 @@ void shell_screen_input(int32_t screen, float dt)
     case SCREEN_OPTIONS:
         options_screen_input();
         break;
-    // Screens whose keys are not handled yet take none.
-    case SCREEN_MAIN_MENU:
-    case SCREEN_FRIENDLY_SETUP:
-    case SCREEN_MATCH:
-    case SCREEN_FULL_TIME_REPORT:
-    case SCREEN_CAREER_SETUP:
-    case SCREEN_CAREER_HUB:
-    case SCREEN_LEAGUE_TABLE:
-    case SCREEN_SQUAD:
-    case SCREEN_TRANSFER_MARKET:
-    case SCREEN_JOB_OFFERS:
-    case SCREEN_SEASON_SUMMARY:
-    case SCREEN_MANAGER_SLOTS:
-    case SCREEN_SPLASH:
-    case SCREEN_REFEREE_MODE:
-    case SCREEN_QUICK_REFEREE_SETUP:
-    case SCREEN_REFEREE_CAREER_SETUP:
-    case SCREEN_REFEREE_HUB:
-    case SCREEN_REFEREE_ASSIGNMENTS:
-    case SCREEN_CONFED_STANDINGS:
-    case SCREEN_ASSESSOR_REPORT:
-    case SCREEN_REFEREE_SLOTS:
-    case SCREEN_COMPETITIONS_ATLAS:
-    case SCREEN_MANAGER_RECORDS:
-    case SCREEN_REFEREE_RECORDS:
-    case SCREEN_PRESS_ROOM:
-    case SCREEN_CALENDAR:
-    case SCREEN_HIGHLIGHTS:
-    case SCREEN_CREDITS:
-    default:
+    default: // a screen whose keys are not handled yet takes none
         break;
     }
 }
@@ -76,35 +48,7 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
         draw_options_screen(target, &g_options, g_menu_pad.present,
                             g_options_return_screen == SCREEN_MATCH);
         break;
-    // Screens not drawn yet leave the cleared canvas.
-    case SCREEN_MAIN_MENU:
-    case SCREEN_FRIENDLY_SETUP:
-    case SCREEN_FULL_TIME_REPORT:
-    case SCREEN_CAREER_SETUP:
-    case SCREEN_CAREER_HUB:
-    case SCREEN_LEAGUE_TABLE:
-    case SCREEN_SQUAD:
-    case SCREEN_TRANSFER_MARKET:
-    case SCREEN_JOB_OFFERS:
-    case SCREEN_SEASON_SUMMARY:
-    case SCREEN_MANAGER_SLOTS:
-    case SCREEN_SPLASH:
-    case SCREEN_REFEREE_MODE:
-    case SCREEN_QUICK_REFEREE_SETUP:
-    case SCREEN_REFEREE_CAREER_SETUP:
-    case SCREEN_REFEREE_HUB:
-    case SCREEN_REFEREE_ASSIGNMENTS:
-    case SCREEN_CONFED_STANDINGS:
-    case SCREEN_ASSESSOR_REPORT:
-    case SCREEN_REFEREE_SLOTS:
-    case SCREEN_COMPETITIONS_ATLAS:
-    case SCREEN_MANAGER_RECORDS:
-    case SCREEN_REFEREE_RECORDS:
-    case SCREEN_PRESS_ROOM:
-    case SCREEN_CALENDAR:
-    case SCREEN_HIGHLIGHTS:
-    case SCREEN_CREDITS:
-    default:
+    default: // a screen not drawn yet leaves the cleared canvas
         break;
     }
 }
@@ -150,9 +94,10 @@ static void draw_pass(void)
 
 void shell_frame_step(float frame_seconds)
 {
-    if (g_quit_request)
+    if (g_quit_request || sys_quit_signalled())
     {
-        // The window was closed: end here, nothing drawn.
+        // The window was closed, or Ctrl+C or TERM came: end here, nothing
+        // drawn, the same orderly way.
         g_quit_request = 0;
         g_quit = 1;
         return;

@@ -5,9 +5,11 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/clamp.h"
 #include "platform/draw2d.h"
 #include "platform/engine.h"
 #include "platform/font.h"
+#include "platform/hash.h"
 #include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/sys.h"
@@ -81,13 +83,7 @@ uint32_t options_hash(const OptionsRecord* options)
 {
     uint8_t bytes[OPTIONS_BYTES];
     options_encode(options, bytes);
-    uint32_t h = 2166136261u;
-    for (int i = 12; i < OPTIONS_BYTES; i++)
-    {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
-    return h;
+    return hash_fnv1a(bytes + 12, OPTIONS_BYTES - 12);
 }
 
 uint32_t options_defaults(OptionsRecord* o)
@@ -148,17 +144,12 @@ int save_options(void)
 
 // ---- applying ---------------------------------------------------------------------
 
-static float clamp01(float v)
-{
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-}
-
 void apply_options(void)
 {
     g_setup_minutes = g_options.match_minutes;
     g_setup_extra_time = g_options.extra_time_and_penalties;
-    g_sfx_gain = clamp01(g_options.effects_volume / 100.0f);
-    g_music_gain = clamp01(g_options.music_volume / 100.0f);
+    g_sfx_gain = clamp_f32(g_options.effects_volume / 100.0f, 0.0f, 1.0f);
+    g_music_gain = clamp_f32(g_options.music_volume / 100.0f, 0.0f, 1.0f);
 
     const int sound_up = g_sfx_loaded && g_sound_ready;
     if (sound_up && !g_menu_music_muted)
@@ -192,11 +183,6 @@ void apply_options(void)
 
 // ---- the screen -------------------------------------------------------------------
 
-static int32_t clamp_volume(int32_t v)
-{
-    return v < 0 ? 0 : v > 100 ? 100 : v;
-}
-
 static void options_change(int32_t delta)
 {
     OptionsRecord* o = &g_options;
@@ -206,10 +192,10 @@ static void options_change(int32_t delta)
         o->menu_music_on = !o->menu_music_on;
         break;
     case 1:
-        o->music_volume = clamp_volume(o->music_volume + 10 * delta);
+        o->music_volume = clamp_i32(o->music_volume + 10 * delta, 0, 100);
         break;
     case 2:
-        o->effects_volume = clamp_volume(o->effects_volume + 10 * delta);
+        o->effects_volume = clamp_i32(o->effects_volume + 10 * delta, 0, 100);
         break;
     case 3:
         o->match_minutes = step_match_minutes(o->match_minutes, delta);
@@ -298,7 +284,7 @@ static void draw_volume(uint8_t* t, int y, int32_t volume, uint8_t fill, uint8_t
 {
     fill_rect(t, 174, y + 3, 250, y + 8, 0);
     draw_rect(t, 174, y + 3, 250, y + 8, 240);
-    int width = clamp_volume(volume) * 76 / 100;
+    int width = clamp_i32(volume, 0, 100) * 76 / 100;
     if (width > 0)
         fill_rect(t, 175, y + 4, 175 + width - 1, y + 7, fill);
     char text[16];

@@ -103,7 +103,7 @@ static Fixed camera_dot(FixVec3 a, FixVec3 b)
     return fx_mul(a.x, b.x) + fx_mul(a.y, b.y) + fx_mul(a.z, b.z);
 }
 
-void shell_build_camera(Camera* cam, int canvas_width, int canvas_height)
+void shell_build_camera(ShellCamera* cam, int canvas_width, int canvas_height)
 {
     memset(cam, 0, sizeof(*cam));
     cam->one = FX_ONE;
@@ -191,7 +191,7 @@ static void clear_canvas(void)
         memset(g_canvas, 0, (size_t)g_canvas_width * g_canvas_height);
 }
 
-int shell_load(Camera* camera)
+int shell_load(ShellCamera* camera)
 {
     g_progress_cb = boot_progress_callback;
     snprintf(g_boot_title, sizeof(g_boot_title), "KORVELL");
@@ -310,6 +310,9 @@ void shell_shutdown(int loop_path)
 
 int shell_main(int argc, char** argv)
 {
+    // Log lines go out as they are printed, also into a file or a pipe.
+    setvbuf(stdout, NULL, _IOLBF, 0);
+    sys_catch_quit_signals();
     parse_trailer_options(&g_trailer, argc, argv);
     shell_parse_command_line(argc, argv);
 
@@ -329,7 +332,7 @@ int shell_main(int argc, char** argv)
         return 1;
     }
 
-    Camera camera; // the sound listener for the whole run; never moved
+    ShellCamera camera;
     if (!shell_load(&camera))
         return 1;
 

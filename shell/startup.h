@@ -13,6 +13,10 @@
 // is shown; null in the program, set by tests.
 extern void (*g_boot_step_observer)(int percent, const char* title, const char* detail);
 
+// The engine camera on the program's stack for the whole run: never moved,
+// it is only the sound listener handed to every engine step.
+typedef Camera ShellCamera;
+
 // The whole program; returns the exit code.
 int shell_main(int argc, char** argv);
 
@@ -24,10 +28,10 @@ int shell_fix_working_directory(const char* exe_path);
 void shell_fill_engine_config(EngineConfig* config);
 // The listener camera: at the origin looking down +z, with its view,
 // projection and combined matrices for a canvas of the given size.
-void shell_build_camera(Camera* camera, int canvas_width, int canvas_height);
+void shell_build_camera(ShellCamera* camera, int canvas_width, int canvas_height);
 // The loading screen's steps after the engine is up; 0 when the world
 // database cannot be allocated (the engine is shut down then).
-int shell_load(Camera* camera);
+int shell_load(ShellCamera* camera);
 // Releases what the shell holds, then the engine. loop_path: the main loop
 // ran (not the benchmark).
 void shell_shutdown(int loop_path);

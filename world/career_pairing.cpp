@@ -1,16 +1,12 @@
 // The league rounds of the career: pairings by the circle method.
 #include "world/career_state.h"
-
-static int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+#include "platform/clamp.h"
 
 int round_robin_pairings(const CareerState* c, int round, int32_t* home, int32_t* away)
 {
     if (!c || !home || !away || round < 0)
         return 0;
-    int n = clampi(c->table_size, 0, CAREER_MAX_TABLE) & ~1;
+    int n = clamp_i32(c->table_size, 0, CAREER_MAX_TABLE) & ~1;
     if (n < 2)
         return 0;
     int m = n - 1;

@@ -7,13 +7,9 @@
 #include "world/quick_result.h"
 #include "world/rosters.h"
 #include "match/match_record.h"
+#include "platform/clamp.h"
 #include <stdio.h>
 #include <string.h>
-
-static int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static int valid_club(const WorldDb* db, int club)
 {
@@ -112,11 +108,11 @@ void record_career_match(CareerState* c, const char* opponent_name, int g, int o
     }
     if (fans > 100 || (fans >= 85 && win))
         c->confidence += 1;
-    c->fan_approval = clampi(fans, 5, 100);
+    c->fan_approval = clamp_i32(fans, 5, 100);
     if (c->reputation > c->best_reputation)
         c->best_reputation = c->reputation;
     c->budget = c->budget - 160 < 0 ? 0 : c->budget - 160;
-    c->confidence = clampi(c->confidence, 10, 100);
+    c->confidence = clamp_i32(c->confidence, 10, 100);
     update_attendance(c);
 }
 
@@ -124,7 +120,7 @@ void record_league_result(CareerState* c, int home, int away, int gh, int ga)
 {
     if (!c)
         return;
-    int n = clampi(c->table_size, 0, CAREER_MAX_TABLE);
+    int n = clamp_i32(c->table_size, 0, CAREER_MAX_TABLE);
     LeagueTableRow* h = nullptr;
     LeagueTableRow* a = nullptr;
     for (int i = 0; i < n; i++)
@@ -172,7 +168,7 @@ static void cup_round_result(CareerState* c, WorldDb* db, int g, int o, int gp, 
     else
         through = career_draw(c) & 1;
 
-    int round = clampi(c->cup_round, 0, 3);
+    int round = clamp_i32(c->cup_round, 0, 3);
     int n = 16 >> round;
     int own_done = 0;
     for (int j = 0; j < n / 2; j++)
@@ -206,7 +202,7 @@ static void cup_round_result(CareerState* c, WorldDb* db, int g, int o, int gp, 
     if (through && c->cup_round < 4)
     {
         c->budget += 1800;
-        c->fan_approval = clampi(c->fan_approval + 3, 0, 100);
+        c->fan_approval = clamp_i32(c->fan_approval + 3, 0, 100);
         snprintf(l1, sizeof(l1), "CUP WIN vs %.18s (%d-%d)", opp_name, g, o);
         snprintf(l2, sizeof(l2), "ADVANCED IN %s!", cup);
     }
@@ -217,7 +213,7 @@ static void cup_round_result(CareerState* c, WorldDb* db, int g, int o, int gp, 
         c->in_cup = 0;
         c->cup_won = 1;
         c->reputation = c->reputation + 8 > 99 ? 99 : c->reputation + 8;
-        c->fan_approval = clampi(c->fan_approval + 15, 0, 100);
+        c->fan_approval = clamp_i32(c->fan_approval + 15, 0, 100);
         snprintf(l1, sizeof(l1), "CHAMPIONS! BEAT %.16s %d-%d", opp_name, g, o);
         snprintf(l2, sizeof(l2), "WON %s (+$15000K)", cup);
     }
@@ -258,7 +254,7 @@ static void league_round_result(CareerState* c, WorldDb* db, int hg, int ag, int
         }
         record_league_result(c, home[i], away[i], gh, ga);
     }
-    sort_table_rows(db, c->table, clampi(c->table_size, 0, CAREER_MAX_TABLE), 0);
+    sort_table_rows(db, c->table, clamp_i32(c->table_size, 0, CAREER_MAX_TABLE), 0);
     c->rounds_played++;
     char l1[96], l2[96];
     const char* code = valid_club(db, c->own_club) ? db->clubs[c->own_club].code : "";
@@ -275,7 +271,7 @@ static void league_round_result(CareerState* c, WorldDb* db, int hg, int ag, int
 static void league_season_end(CareerState* c, WorldDb* db)
 {
     int p = league_position(c);
-    int n = clampi(c->table_size, 0, CAREER_MAX_TABLE);
+    int n = clamp_i32(c->table_size, 0, CAREER_MAX_TABLE);
     int up = promotion_places(c->own_league, 1);
     int down = promotion_places(c->own_league, 0);
     c->final_position = p;
@@ -287,7 +283,7 @@ static void league_season_end(CareerState* c, WorldDb* db)
         c->champion = 1;
         c->league_titles++;
         c->reputation = c->reputation + 7 > 99 ? 99 : c->reputation + 7;
-        c->fan_approval = clampi(c->fan_approval + 16, 0, 100);
+        c->fan_approval = clamp_i32(c->fan_approval + 16, 0, 100);
         bonus = 10850;
     }
     int prize = (n - p) * 850;
@@ -297,7 +293,7 @@ static void league_season_end(CareerState* c, WorldDb* db)
         c->promotions++;
         c->moved = 1;
         c->reputation = c->reputation + 5 > 99 ? 99 : c->reputation + 5;
-        c->fan_approval = clampi(c->fan_approval + 12, 0, 100);
+        c->fan_approval = clamp_i32(c->fan_approval + 12, 0, 100);
         prize += bonus + 4000;
         if (above >= 0)
             snprintf(c->moved_league, sizeof(c->moved_league), "%s", db->leagues[above].name);
@@ -369,7 +365,7 @@ void apply_match_condition(const MatchRecord* m, int* injuries, int* bans)
                 return;
             SquadPlayer& p = club.players[s];
             played[s] = 1;
-            p.condition = (uint8_t)clampi(condition <= 14 ? 15 : condition, 0, 100);
+            p.condition = (uint8_t)clamp_i32(condition <= 14 ? 15 : condition, 0, 100);
             if (weeks > 0)
             {
                 p.injury = (uint8_t)(weeks < 8 ? weeks : 8);
@@ -423,14 +419,14 @@ void apply_match_condition(const MatchRecord* m, int* injuries, int* bans)
             SquadPlayer& p = club.players[s];
             if (played[s])
             {
-                p.condition = (uint8_t)clampi(p.condition + 22, 0, 100);
+                p.condition = (uint8_t)clamp_i32(p.condition + 22, 0, 100);
                 continue;
             }
             if (p.ban > 0)
                 p.ban--;
             if (p.injury > 0)
                 p.injury--;
-            p.condition = (uint8_t)clampi(p.condition + 28, 0, 100);
+            p.condition = (uint8_t)clamp_i32(p.condition + 28, 0, 100);
         }
     }
 }
@@ -465,24 +461,24 @@ void recover_squad(CareerState* c, int club)
             if (p.ban > 0)
                 p.ban--;
             p.injury--;
-            p.condition = (uint8_t)clampi(p.condition + 26, 0, 100);
+            p.condition = (uint8_t)clamp_i32(p.condition + 26, 0, 100);
             continue;
         }
         if (p.ban > 0)
         {
             p.ban--;
-            p.condition = (uint8_t)clampi(p.condition + 26, 0, 100);
+            p.condition = (uint8_t)clamp_i32(p.condition + 26, 0, 100);
             continue;
         }
         if (s >= 11)
         {
-            p.condition = (uint8_t)clampi(p.condition + 28, 0, 100);
+            p.condition = (uint8_t)clamp_i32(p.condition + 28, 0, 100);
             continue;
         }
         uint32_t e = career_draw(c);
         int loss = s == 0 ? 5 : (int)(e % 13) + 16;
         int cond = p.condition - loss + 18;
-        p.condition = (uint8_t)clampi(cond < 40 ? 40 : cond, 0, 100);
+        p.condition = (uint8_t)clamp_i32(cond < 40 ? 40 : cond, 0, 100);
         uint32_t l = career_draw(c);
         int k = p.card_prone >= 1 && p.card_prone <= 7 ? p.card_prone : 4;
         if (s >= 1 && l % 100 < (uint32_t)(2 * k + 4))
@@ -509,7 +505,7 @@ void recover_league_squads(CareerState* c, int home, int away)
 {
     if (!c)
         return;
-    int n = clampi(c->table_size, 0, CAREER_MAX_TABLE);
+    int n = clamp_i32(c->table_size, 0, CAREER_MAX_TABLE);
     for (int i = 0; i < n; i++)
     {
         int club = c->table[i].club;
@@ -670,7 +666,7 @@ int quick_sim_career_fixture(CareerState* c, PressConference* press)
         m->teams[1 - own_team].red_cards = 1;
 
     record_round_result(c, db, hg, ag, hp, ap);
-    int n = clampi(c->table_size, 0, CAREER_MAX_TABLE);
+    int n = clamp_i32(c->table_size, 0, CAREER_MAX_TABLE);
     for (int i = 0; i < n; i++)
         recover_squad(c, c->table[i].club);
     if (press)

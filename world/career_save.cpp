@@ -4,7 +4,9 @@
 #include "world/career_save.h"
 #include "world/career_state.h"
 #include "world/rosters.h"
+#include "world/save_file.h"
 #include "shell/shell_state.h"
+#include "platform/hash.h"
 #include "platform/sys.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,15 +16,6 @@ static const size_t k_squad_bytes = sizeof(SquadPlayer) * 20;
 static_assert(sizeof(SquadPlayer) * 20 == 840, "the own squad block is 840 bytes");
 static_assert(CAREER_SAVE_STATE_AT + sizeof(CareerState) == CAREER_SAVE_SQUAD_AT, "save layout");
 static_assert(CAREER_SAVE_SQUAD_AT + 840 == CAREER_SAVE_LEAGUES_AT, "save layout");
-
-uint32_t save_fnv1a(const void* data, size_t size)
-{
-    const uint8_t* p = (const uint8_t*)data;
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; i++)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
-}
 
 void career_slot_path(int slot, char* out, size_t size)
 {
@@ -65,8 +58,8 @@ int save_career(CareerState* c)
     snprintf(h.club_name, sizeof(h.club_name), "%.27s", own.name);
     if (db->leagues && c->own_league >= 0 && c->own_league < db->league_count)
         snprintf(h.league_name, sizeof(h.league_name), "%.31s", db->leagues[c->own_league].name);
-    h.checksum = save_fnv1a(c, sizeof(*c)) ^ save_fnv1a(own.players, k_squad_bytes) ^
-                 save_fnv1a(leagues, 2 * (size_t)n);
+    h.checksum = hash_fnv1a(c, sizeof(*c)) ^ hash_fnv1a(own.players, k_squad_bytes) ^
+                 hash_fnv1a(leagues, 2 * (size_t)n);
     memcpy(buf, &h, sizeof(h));
     memcpy(buf + CAREER_SAVE_STATE_AT, c, sizeof(*c));
     memcpy(buf + CAREER_SAVE_SQUAD_AT, own.players, k_squad_bytes);
@@ -78,20 +71,9 @@ int save_career(CareerState* c)
     return ok ? 1 : 0;
 }
 
-static int read_exact(FILE* f, void* out, size_t size)
-{
-    return fread(out, 1, size, f) == size;
-}
-
 static void end_text(char* s, size_t size)
 {
     s[size - 1] = 0;
-}
-
-// A text field written by the game always holds its NUL.
-static int has_nul(const char* s, size_t size)
-{
-    return memchr(s, 0, size) != nullptr;
 }
 
 static void clamp_player(SquadPlayer* p)
@@ -103,11 +85,6 @@ static void clamp_player(SquadPlayer* p)
     end_text(p->name, sizeof(p->name));
 }
 
-static int in_range(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
-
 // Every count and index the career reads is checked against its array; text
 // fields are ended and squad fields clamped. 0 when the record is unusable.
 static int sanitize_career(CareerState* s, const WorldDb* db)
@@ -115,53 +92,53 @@ static int sanitize_career(CareerState* s, const WorldDb* db)
     int clubs = db->club_count;
     if (s->magic != CAREER_MAGIC)
         return 0;
-    if (!in_range(s->own_club, 0, clubs - 1))
+    if (!save_in_range(s->own_club, 0, clubs - 1))
         return 0;
-    if (db->league_count > 0 && !in_range(s->own_league, 0, db->league_count - 1))
+    if (db->league_count > 0 && !save_in_range(s->own_league, 0, db->league_count - 1))
         return 0;
-    if (!in_range(s->news_count, 0, NEWS_LOG_SIZE) ||
-        !in_range(s->listing_count, 0, CAREER_MAX_LISTINGS) ||
-        !in_range(s->offer_count, 0, CAREER_MAX_OFFERS) ||
-        !in_range(s->prospect_count, 0, CAREER_PROSPECTS) ||
-        !in_range(s->history_count, 0, CAREER_MAX_HISTORY))
+    if (!save_in_range(s->news_count, 0, NEWS_LOG_SIZE) ||
+        !save_in_range(s->listing_count, 0, CAREER_MAX_LISTINGS) ||
+        !save_in_range(s->offer_count, 0, CAREER_MAX_OFFERS) ||
+        !save_in_range(s->prospect_count, 0, CAREER_PROSPECTS) ||
+        !save_in_range(s->history_count, 0, CAREER_MAX_HISTORY))
         return 0;
-    if (!in_range(s->table_size, 2, CAREER_MAX_TABLE) || !in_range(s->rounds, 0, 62) ||
-        !in_range(s->rounds_played, 0, s->rounds) || !in_range(s->cup_round, 0, 4))
+    if (!save_in_range(s->table_size, 2, CAREER_MAX_TABLE) || !save_in_range(s->rounds, 0, 62) ||
+        !save_in_range(s->rounds_played, 0, s->rounds) || !save_in_range(s->cup_round, 0, 4))
         return 0;
     for (int i = 0; i < 16; i++)
-        if (!in_range(s->cup.clubs[i], 0, clubs - 1))
+        if (!save_in_range(s->cup.clubs[i], 0, clubs - 1))
             return 0;
-    if (!in_range(s->cup.next_opponent, -1, clubs - 1))
+    if (!save_in_range(s->cup.next_opponent, -1, clubs - 1))
         return 0;
     for (int i = 0; i < s->table_size; i++)
-        if (!in_range(s->schedule[i], 0, clubs - 1) || !in_range(s->table[i].club, 0, clubs - 1))
+        if (!save_in_range(s->schedule[i], 0, clubs - 1) || !save_in_range(s->table[i].club, 0, clubs - 1))
             return 0;
     for (int i = 0; i < s->listing_count; i++)
-        if (!in_range(s->listings[i].club, 0, clubs - 1) || !in_range(s->listings[i].slot, 0, 19))
+        if (!save_in_range(s->listings[i].club, 0, clubs - 1) || !save_in_range(s->listings[i].slot, 0, 19))
             return 0;
     for (int i = 0; i < s->offer_count; i++)
-        if (!in_range(s->offers[i].club, 0, clubs - 1) ||
-            !in_range(s->offers[i].league, 0, db->league_count - 1) ||
-            !in_range(s->offers[i].nation, 0, db->nation_count - 1))
+        if (!save_in_range(s->offers[i].club, 0, clubs - 1) ||
+            !save_in_range(s->offers[i].league, 0, db->league_count - 1) ||
+            !save_in_range(s->offers[i].nation, 0, db->nation_count - 1))
             return 0;
 
-    int texts = has_nul(s->manager_name, sizeof(s->manager_name)) &&
-                has_nul(s->status[0], sizeof(s->status[0])) &&
-                has_nul(s->status[1], sizeof(s->status[1])) &&
-                has_nul(s->moved_league, sizeof(s->moved_league)) &&
-                has_nul(s->biggest_win, sizeof(s->biggest_win));
+    int texts = save_text_ended(s->manager_name, sizeof(s->manager_name)) &&
+                save_text_ended(s->status[0], sizeof(s->status[0])) &&
+                save_text_ended(s->status[1], sizeof(s->status[1])) &&
+                save_text_ended(s->moved_league, sizeof(s->moved_league)) &&
+                save_text_ended(s->biggest_win, sizeof(s->biggest_win));
     for (auto& name : s->summer_names)
-        texts = texts && has_nul(name, sizeof(name));
+        texts = texts && save_text_ended(name, sizeof(name));
     for (int i = 0; i < s->news_count; i++)
-        texts = texts && has_nul(s->news[i].text, sizeof(s->news[i].text));
+        texts = texts && save_text_ended(s->news[i].text, sizeof(s->news[i].text));
     for (int i = 0; i < s->history_count; i++)
-        texts = texts && has_nul(s->history[i].club_code, sizeof(s->history[i].club_code)) &&
-                has_nul(s->history[i].club_name, sizeof(s->history[i].club_name)) &&
-                has_nul(s->history[i].league_name, sizeof(s->history[i].league_name));
+        texts = texts && save_text_ended(s->history[i].club_code, sizeof(s->history[i].club_code)) &&
+                save_text_ended(s->history[i].club_name, sizeof(s->history[i].club_name)) &&
+                save_text_ended(s->history[i].league_name, sizeof(s->history[i].league_name));
     for (int i = 0; i < s->listing_count; i++)
-        texts = texts && has_nul(s->listings[i].player.name, sizeof(s->listings[i].player.name));
+        texts = texts && save_text_ended(s->listings[i].player.name, sizeof(s->listings[i].player.name));
     for (int i = 0; i < s->prospect_count; i++)
-        texts = texts && has_nul(s->prospects[i].player.name, sizeof(s->prospects[i].player.name));
+        texts = texts && save_text_ended(s->prospects[i].player.name, sizeof(s->prospects[i].player.name));
     if (!texts)
         return 0;
 
@@ -202,18 +179,20 @@ int load_career(CareerState* c)
     CareerState* state = (CareerState*)malloc(sizeof(CareerState));
     SquadPlayer* squad = (SquadPlayer*)malloc(k_squad_bytes);
     uint8_t* leagues = (uint8_t*)malloc(2 * (size_t)n);
-    int ok = state && squad && leagues && read_exact(f, &h, sizeof(h)) && h.magic == CAREER_MAGIC &&
+    int ok = state && squad && leagues && save_read_exact(f, &h, sizeof(h)) && h.magic == CAREER_MAGIC &&
              h.version == CAREER_SAVE_VERSION && h.club_count == n &&
-             read_exact(f, state, sizeof(*state)) && read_exact(f, squad, k_squad_bytes) &&
-             read_exact(f, leagues, 2 * (size_t)n);
+             save_read_exact(f, state, sizeof(*state)) && save_read_exact(f, squad, k_squad_bytes) &&
+             save_read_exact(f, leagues, 2 * (size_t)n);
+    if (ok)
+        ok = save_at_end(f);
     fclose(f);
     if (ok)
-        ok = (save_fnv1a(state, sizeof(*state)) ^ save_fnv1a(squad, k_squad_bytes) ^
-              save_fnv1a(leagues, 2 * (size_t)n)) == h.checksum;
+        ok = (hash_fnv1a(state, sizeof(*state)) ^ hash_fnv1a(squad, k_squad_bytes) ^
+              hash_fnv1a(leagues, 2 * (size_t)n)) == h.checksum;
     if (ok)
         ok = sanitize_career(state, db);
     for (int i = 0; ok && i < 20; i++)
-        ok = has_nul(squad[i].name, sizeof(squad[i].name));
+        ok = save_text_ended(squad[i].name, sizeof(squad[i].name));
     if (ok)
     {
         memcpy(c, state, sizeof(*c));
@@ -246,14 +225,8 @@ int read_career_slot_header(int slot, CareerSaveHeader* out)
     memset(out, 0, sizeof(*out));
     char path[64];
     career_slot_path(slot, path, sizeof(path));
-    FILE* f = sys_fopen(path, "rb");
-    if (!f)
-        return 0;
     CareerSaveHeader h;
-    int ok =
-        read_exact(f, &h, sizeof(h)) && h.magic == CAREER_MAGIC && h.version == CAREER_SAVE_VERSION;
-    fclose(f);
-    if (!ok)
+    if (!save_read_slot_header(path, &h, sizeof(h), CAREER_MAGIC, CAREER_SAVE_VERSION))
         return 0;
     end_text(h.manager_name, sizeof(h.manager_name));
     end_text(h.club_name, sizeof(h.club_name));

@@ -40,5 +40,5 @@ int read_career_slot_header(int slot, CareerSaveHeader* out);
 int any_career_save();
 // The slot file's path for a slot (other values act as slot 0).
 void career_slot_path(int slot, char* out, size_t size);
-// FNV-1a over a block: the slot files' checksums are XORs of these.
-uint32_t save_fnv1a(const void* data, size_t size);
+// The checksum is the XOR of the FNV-1a hashes (platform/hash.h) of the
+// record, the own squad and the league column.

@@ -4,14 +4,10 @@
 #include "world/career_state.h"
 #include "world/competitions.h"
 #include "world/rosters.h"
+#include "platform/clamp.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 void append_season_history(CareerState* c, int p)
 {
@@ -30,7 +26,7 @@ void append_season_history(CareerState* c, int p)
     h.champion = (uint8_t)c->champion;
     h.cup_won = (uint8_t)c->cup_won;
     const LeagueTableRow* row = nullptr;
-    int n = clampi(c->table_size, 0, CAREER_MAX_TABLE);
+    int n = clamp_i32(c->table_size, 0, CAREER_MAX_TABLE);
     for (int i = 0; i < n; i++)
         if (c->table[i].club == c->own_club)
         {

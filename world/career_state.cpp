@@ -3,15 +3,11 @@
 #include "world/career_state.h"
 #include "world/competitions.h"
 #include "match/match_setup.h"
+#include "platform/clamp.h"
 #include <stdio.h>
 #include <string.h>
 
 CareerState g_career;
-
-static int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static int valid_club(const WorldDb* db, int club)
 {
@@ -63,7 +59,7 @@ int league_position(const CareerState* c)
 {
     if (!c)
         return 1;
-    int n = clampi(c->table_size, 0, CAREER_MAX_TABLE);
+    int n = clamp_i32(c->table_size, 0, CAREER_MAX_TABLE);
     for (int i = 0; i < n; i++)
         if (c->table[i].club == c->own_club)
             return i + 1;
@@ -95,11 +91,11 @@ void start_manager_career(CareerState* c, WorldDb* db, int club, int match_mode,
 
     const Club& k = db->clubs[club];
     c->formation = k.formation;
-    c->budget = (int32_t)clampi((int)(k.budget / 4u), 1200, 8000);
+    c->budget = (int32_t)clamp_i32((int)(k.budget / 4u), 1200, 8000);
     c->reputation = 35;
     c->confidence = 65;
     c->fan_approval = 64;
-    c->expectation = clampi(((int)k.ovr * 58 - 1276) / 71 + 30, 30, 88);
+    c->expectation = clamp_i32(((int)k.ovr * 58 - 1276) / 71 + 30, 30, 88);
     c->best_position = 99;
     c->best_reputation = 35;
     c->clubs_managed = 1;
@@ -338,5 +334,5 @@ void update_attendance(CareerState* c)
         a -= 3;
     else if (c->weather == 3 && h <= 16)
         a -= 3;
-    c->attendance = clampi(a, 35, 100);
+    c->attendance = clamp_i32(a, 35, 100);
 }

@@ -4,13 +4,9 @@
 #include "world/referee_grading.h"
 #include "world/career_results.h"
 #include "match/match_record.h"
+#include "platform/clamp.h"
 #include <stdio.h>
 #include <string.h>
-
-static int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 LicenceTier licence_tier(int points)
 {
@@ -44,7 +40,7 @@ void grade_referee_match(MatchRecord* m)
         top = (float)m->samples_top / n;
         far = (float)m->samples_far / n;
     }
-    int entries = clampi(m->assessment_count, 0, MATCH_ASSESSMENTS);
+    int entries = clamp_i32(m->assessment_count, 0, MATCH_ASSESSMENTS);
     float grade = 7.2f;
     int sum = 0;
     for (int i = 0; i < entries; i++)
@@ -82,7 +78,7 @@ void grade_referee_match(MatchRecord* m)
 
     m->graded = 1;
     m->match_grade = grade;
-    m->points_delta = clampi(points, -40, 35);
+    m->points_delta = clamp_i32(points, -40, 35);
 }
 
 // A week of rest for a club that did not play.
@@ -136,7 +132,7 @@ static void end_season(RefCareer* c, WorldDb* db)
         l.reds = (uint8_t)c->season_reds;
         l.badge = (uint8_t)c->badge;
         l.average_x10 = (int16_t)avg;
-        l.home_points = (int16_t)c->points[clampi(c->home_region, 0, REF_REGIONS - 1)];
+        l.home_points = (int16_t)c->points[clamp_i32(c->home_region, 0, REF_REGIONS - 1)];
         l.world_points = (int16_t)c->world_points;
         int best = 0;
         for (int r = 1; r < REF_REGIONS; r++)
@@ -202,7 +198,7 @@ void apply_referee_match(RefCareer* c, WorldDb* db, MatchRecord* m)
         if (i != m->teams[0].club && i != m->teams[1].club)
             rest_club(&db->clubs[i]);
 
-    c->fitness = clampi(18 - 3 * tier + (int)(100.0f * m->officials.ref_energy), 65, 100);
+    c->fitness = clamp_i32(18 - 3 * tier + (int)(100.0f * m->officials.ref_energy), 65, 100);
 
     int right = m->assessment_right, wrong = m->assessment_wrong, missed = m->assessment_missed;
     int yellows = m->teams[0].yellow_cards + m->teams[1].yellow_cards;
@@ -229,12 +225,12 @@ void apply_referee_match(RefCareer* c, WorldDb* db, MatchRecord* m)
     if (wrong == 0 && missed == 0)
         c->perfect_matches++;
 
-    c->trust = clampi(c->trust + trust_change(grade, wrong, missed, m->var_reviews), 10, 100);
+    c->trust = clamp_i32(c->trust + trust_change(grade, wrong, missed, m->var_reviews), 10, 100);
 
     int region = m->assignment_region;
     int* pts = (region >= 0 && region < REF_REGIONS) ? &c->points[region] : &c->world_points;
     m->points_before = *pts;
-    *pts = clampi(*pts + delta, 0, REF_POINTS_MAX);
+    *pts = clamp_i32(*pts + delta, 0, REF_POINTS_MAX);
     m->points_after = *pts;
     if (region >= 0 && region < REF_REGIONS)
         c->region_matches[region]++;

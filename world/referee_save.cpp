@@ -5,7 +5,9 @@
 #include "world/referee_career.h"
 #include "world/referee_grading.h"
 #include "world/career_save.h"
+#include "world/save_file.h"
 #include "shell/shell_state.h"
+#include "platform/hash.h"
 #include "platform/sys.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -72,7 +74,7 @@ int save_referee_career(RefCareer* c)
     snprintf(h.region_code, sizeof(h.region_code), "%.7s",
              ref_region_code(db, c->home_region, "UEFA"));
     snprintf(h.licence, sizeof(h.licence), "%.19s", licence_title(h.home_points));
-    h.checksum = save_fnv1a(c, sizeof(*c)) ^ save_fnv1a(players, block);
+    h.checksum = hash_fnv1a(c, sizeof(*c)) ^ hash_fnv1a(players, block);
     memcpy(buf, &h, sizeof(h));
     memcpy(buf + REF_SAVE_CAREER_AT, c, sizeof(*c));
 
@@ -83,21 +85,6 @@ int save_referee_career(RefCareer* c)
     return ok ? 1 : 0;
 }
 
-static int read_exact(FILE* f, void* out, size_t size)
-{
-    return fread(out, 1, size, f) == size;
-}
-
-static int has_nul(const char* s, size_t size)
-{
-    return memchr(s, 0, size) != nullptr;
-}
-
-static int in_range(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
-
 // Every count and index the career reads is checked against its array, every
 // value the career keeps in a range must be in it, and every text field must
 // end inside its field. 0 when the record is unusable.
@@ -105,33 +92,33 @@ static int check_career(const RefCareer* s, const WorldDb* db)
 {
     if (s->magic != REF_CAREER_MAGIC)
         return 0;
-    if (!in_range(s->home_region, 0, REF_REGIONS - 1) || !in_range(s->season, 1, REF_SEASONS) ||
-        !in_range(s->match, 1, REF_SEASON_MATCHES) || !in_range(s->fitness, 65, 100) ||
-        !in_range(s->trust, 10, 100) || !in_range(s->world_points, 0, REF_POINTS_MAX))
+    if (!save_in_range(s->home_region, 0, REF_REGIONS - 1) || !save_in_range(s->season, 1, REF_SEASONS) ||
+        !save_in_range(s->match, 1, REF_SEASON_MATCHES) || !save_in_range(s->fitness, 65, 100) ||
+        !save_in_range(s->trust, 10, 100) || !save_in_range(s->world_points, 0, REF_POINTS_MAX))
         return 0;
     for (int r = 0; r < REF_REGIONS; r++)
-        if (!in_range(s->points[r], 0, REF_POINTS_MAX))
+        if (!save_in_range(s->points[r], 0, REF_POINTS_MAX))
             return 0;
-    if (!in_range(s->date_year, 1900, 9999) || !in_range(s->date_month, 1, 12) ||
-        !in_range(s->date_day, 1, days_in_month(s->date_year, s->date_month)))
+    if (!save_in_range(s->date_year, 1900, 9999) || !save_in_range(s->date_month, 1, 12) ||
+        !save_in_range(s->date_day, 1, days_in_month(s->date_year, s->date_month)))
         return 0;
-    if (!in_range(s->board_count, 0, REF_BOARD_SIZE) ||
-        !in_range(s->chosen, 0, REF_BOARD_SIZE - 1) || !in_range(s->news_count, 0, NEWS_LOG_SIZE) ||
-        !in_range(s->history_count, 0, REF_MAX_HISTORY))
+    if (!save_in_range(s->board_count, 0, REF_BOARD_SIZE) ||
+        !save_in_range(s->chosen, 0, REF_BOARD_SIZE - 1) || !save_in_range(s->news_count, 0, NEWS_LOG_SIZE) ||
+        !save_in_range(s->history_count, 0, REF_MAX_HISTORY))
         return 0;
     for (int i = 0; i < s->board_count; i++)
     {
         const RefAssignment& a = s->board[i];
-        if (!in_range(a.home, 0, db->club_count - 1) || !in_range(a.away, 0, db->club_count - 1) ||
-            !in_range(a.region, 0, REF_WORLD_REGION) || !in_range(a.tier, 1, 4) || a.day > 6 ||
-            !has_nul(a.competition, sizeof(a.competition)))
+        if (!save_in_range(a.home, 0, db->club_count - 1) || !save_in_range(a.away, 0, db->club_count - 1) ||
+            !save_in_range(a.region, 0, REF_WORLD_REGION) || !save_in_range(a.tier, 1, 4) || a.day > 6 ||
+            !save_text_ended(a.competition, sizeof(a.competition)))
             return 0;
     }
-    if (!has_nul(s->name, sizeof(s->name)) || !has_nul(s->status[0], sizeof(s->status[0])) ||
-        !has_nul(s->status[1], sizeof(s->status[1])))
+    if (!save_text_ended(s->name, sizeof(s->name)) || !save_text_ended(s->status[0], sizeof(s->status[0])) ||
+        !save_text_ended(s->status[1], sizeof(s->status[1])))
         return 0;
     for (int i = 0; i < s->news_count; i++)
-        if (!has_nul(s->news[i].text, sizeof(s->news[i].text)))
+        if (!save_text_ended(s->news[i].text, sizeof(s->news[i].text)))
             return 0;
     // A season line's code may fill its five bytes; the byte after it ends it.
     for (int i = 0; i < s->history_count; i++)
@@ -161,17 +148,16 @@ int load_referee_career(RefCareer* c)
     RefSaveHeader h;
     if (ok)
     {
-        uint8_t extra;
-        ok = read_exact(f, &h, sizeof(h)) && h.magic == REF_CAREER_MAGIC &&
-             h.version == REF_SAVE_VERSION && read_exact(f, scratch, sizeof(*scratch)) &&
-             read_exact(f, players, block);
+        ok = save_read_exact(f, &h, sizeof(h)) && h.magic == REF_CAREER_MAGIC &&
+             h.version == REF_SAVE_VERSION && save_read_exact(f, scratch, sizeof(*scratch)) &&
+             save_read_exact(f, players, block);
         // A longer file was written for a larger world.
         if (ok)
-            ok = fread(&extra, 1, 1, f) == 0;
+            ok = save_at_end(f);
         fclose(f);
     }
     if (ok)
-        ok = (save_fnv1a(scratch, sizeof(*scratch)) ^ save_fnv1a(players, block)) == h.checksum;
+        ok = (hash_fnv1a(scratch, sizeof(*scratch)) ^ hash_fnv1a(players, block)) == h.checksum;
     if (ok)
         ok = check_career(scratch, db);
     for (size_t i = 0; ok && i < block; i += 4)
@@ -202,14 +188,8 @@ int read_referee_slot_header(int slot, RefSaveHeader* out)
     memset(out, 0, sizeof(*out));
     char path[64];
     referee_slot_path(slot, path, sizeof(path));
-    FILE* f = sys_fopen(path, "rb");
-    if (!f)
-        return 0;
     RefSaveHeader h;
-    int ok = read_exact(f, &h, sizeof(h)) && h.magic == REF_CAREER_MAGIC &&
-             h.version == REF_SAVE_VERSION;
-    fclose(f);
-    if (!ok)
+    if (!save_read_slot_header(path, &h, sizeof(h), REF_CAREER_MAGIC, REF_SAVE_VERSION))
         return 0;
     // The header is outside the checksum: its texts are ended here, since the
     // slot screen prints them whole.

@@ -8,6 +8,7 @@
 
 #include "platform/sys.h"
 #include "shell/shell_state.h"
+#include "platform/clamp.h"
 
 // Bench roles of slots 11..19 (slots 0..10 take the formation's role).
 static const uint8_t slot_roles[SQUAD_SIZE] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 3,
@@ -23,11 +24,6 @@ uint32_t lowbias32(uint32_t x)
     return x;
 }
 
-static int clamp_int(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 static int skill_sum(const SquadPlayer* p)
 {
     int s = 0;
@@ -39,7 +35,7 @@ static int skill_sum(const SquadPlayer* p)
 static void clamp_skills(SquadPlayer* p)
 {
     for (int k = 0; k < SKILL_COUNT; k++)
-        p->skills[k] = (uint8_t)clamp_int(p->skills[k], 1, 7);
+        p->skills[k] = (uint8_t)clamp_i32(p->skills[k], 1, 7);
 }
 
 // Base of the card-proneness by role: defenders are booked most, keepers least.
@@ -165,7 +161,7 @@ void update_player_value(SquadPlayer* player)
         int f = player->age <= 21 ? 2250 : (player->age <= 34 ? 1260 : 810);
         value = s * s * f / 100;
     }
-    player->value = (uint16_t)clamp_int(value, 250, 65000);
+    player->value = (uint16_t)clamp_i32(value, 250, 65000);
     player->wage = (uint16_t)(2 * s + 5);
 }
 
@@ -302,7 +298,7 @@ void world_fill_squad(const WorldDb* db, Club* club)
     }
 
     int level = (club->ovr - 24) / 12 + 1;
-    level = clamp_int(level, 1, 6);
+    level = clamp_i32(level, 1, 6);
     static const uint32_t skill_k[SKILL_COUNT] = {0, 13, 26, 39, 52, 65, 78};
     for (int i = 0; i < SQUAD_SIZE; i++)
     {
@@ -336,7 +332,7 @@ void world_fill_squad(const WorldDb* db, Club* club)
                 break;
             }
             int v = level - 1 + (int)(lowbias32(f + skill_k[k]) % 3) + bonus;
-            p->skills[k] = (uint8_t)clamp_int(v, 1, 7);
+            p->skills[k] = (uint8_t)clamp_i32(v, 1, 7);
         }
         set_name(p, f, pick_surname(region, f >> 4));
     }
@@ -409,10 +405,10 @@ void generate_player(const WorldDb* db, int32_t club_index, int32_t role, uint32
     }
 
     out->personal = (uint8_t)((s >> 7) % 18 + 72);
-    out->card_prone = (uint8_t)clamp_int(card_base(r) + (int)((s >> 11) % 3) - 1, 1, 7);
+    out->card_prone = (uint8_t)clamp_i32(card_base(r) + (int)((s >> 11) % 3) - 1, 1, 7);
 
-    int pot = clamp_int(potential, 3, 5);
-    int w = clamp_int((ovr - 26) / 14 + pot - 2, 1, 5) - 1;
+    int pot = clamp_i32(potential, 3, 5);
+    int w = clamp_i32((ovr - 26) / 14 + pot - 2, 1, 5) - 1;
 
     // Per-skill bonus by role, rows PA SH HD TK CT SP FI, columns GK DF MD FW.
     static const int bonus[SKILL_COUNT][ROLE_COUNT] = {
@@ -423,7 +419,7 @@ void generate_player(const WorldDb* db, int32_t club_index, int32_t role, uint32
     for (int k = 0; k < SKILL_COUNT; k++)
     {
         uint32_t g = skill_hash(t ^ (19u + 97u * (uint32_t)k));
-        out->skills[k] = (uint8_t)clamp_int(w + (int)(g % 3) + bonus[k][r], 1, 7);
+        out->skills[k] = (uint8_t)clamp_i32(w + (int)(g % 3) + bonus[k][r], 1, 7);
     }
 
     int32_t pool = surname_pool_size(region);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "match/kickoff.h"
+#include "platform/hash.h"
 #include "match_fixture.h"
 
 struct MatchSummary
@@ -23,13 +24,8 @@ struct MatchSummary
 // FNV-1a over the players and the ball, so two runs can be compared whole.
 static uint32_t hash_match(const MatchRecord* m)
 {
-    uint32_t h = 2166136261u;
-    auto mix = [&h](const void* data, size_t n)
-    {
-        const uint8_t* b = (const uint8_t*)data;
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ b[i]) * 16777619u;
-    };
+    uint32_t h = HASH_FNV1A_BASIS;
+    auto mix = [&h](const void* data, size_t n) { h = hash_fnv1a_more(h, data, n); };
     for (int t = 0; t < 2; t++)
         for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
         {

@@ -67,21 +67,88 @@ struct SoakResult
     float clock_at_end;
     int restarts;      // throw-ins, corners, goal kicks, free kicks and penalties taken
     int stopped_ticks; // replays and the substitution board stop the clock
+    int shootout_ticks;
 };
 
-static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false)
+// The shoot-out as it runs: the match score stays level and frozen, each
+// side's count only grows, one kick at a time, never past the kicks taken.
+struct ShootoutWatch
 {
+    bool started = false;
+    int32_t goals[2] = {0, 0};
+    int32_t scored[2] = {0, 0};
+    int32_t pairs = 0;
+
+    void tick(const MatchRecord* m)
+    {
+        if (m->phase != PHASE_SHOOTOUT && !started)
+            return;
+        if (!started)
+        {
+            started = true;
+            goals[0] = m->teams[0].goals;
+            goals[1] = m->teams[1].goals;
+            EXPECT_EQ(goals[0], goals[1]) << "a shoot-out after an undecided match only";
+            EXPECT_EQ(m->teams[0].shootout_goals, 0);
+            EXPECT_EQ(m->teams[1].shootout_goals, 0);
+            EXPECT_EQ(m->penalty.shootout_pairs, 0);
+        }
+        int32_t grew = 0;
+        for (int t = 0; t < 2; t++)
+        {
+            EXPECT_EQ(m->teams[t].goals, goals[t]) << "team " << t;
+            int32_t now = m->teams[t].shootout_goals;
+            EXPECT_GE(now, scored[t]) << "team " << t;
+            grew += now - scored[t];
+            // Team 0 kicks first in every pair.
+            EXPECT_LE(now, m->penalty.shootout_pairs + 1) << "team " << t;
+            scored[t] = now;
+        }
+        EXPECT_LE(grew, 1);
+        EXPECT_GE(m->penalty.shootout_pairs, pairs);
+        EXPECT_LE(m->penalty.shootout_pairs, pairs + 1);
+        pairs = m->penalty.shootout_pairs;
+        if (m->phase == PHASE_SHOOTOUT)
+        {
+            EXPECT_EQ(m->period, 4);
+            EXPECT_EQ(m->clock, 120.0f);
+        }
+    }
+
+    // A finished shoot-out: at least five pairs, the sides apart, and the
+    // side with more kicks scored named the winner.
+    void finished(const MatchRecord* m) const
+    {
+        ASSERT_TRUE(started);
+        ASSERT_EQ(m->phase, PHASE_FINISHED);
+        EXPECT_GE(m->penalty.shootout_pairs, 5);
+        EXPECT_NE(m->teams[0].shootout_goals, m->teams[1].shootout_goals);
+        EXPECT_EQ(m->winner, m->teams[0].shootout_goals > m->teams[1].shootout_goals ? 0 : 1);
+    }
+};
+
+// quiet: nobody touches the ball before a shoot-out (the shoot-out's own
+// kicks are always taken).
+static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false,
+                       ShootoutWatch* watch = nullptr)
+{
+    ShootoutWatch own_watch;
+    if (!watch)
+        watch = &own_watch;
     SoakResult r{};
     int32_t phase = m->phase;
     int32_t period = m->period;
     float clock = m->clock;
     for (r.ticks = 0; r.ticks < budget && m->phase != PHASE_FINISHED; r.ticks++)
     {
-        if (quiet)
+        if (quiet && m->phase != PHASE_SHOOTOUT && !watch->started)
             keep_ball_untouched(m);
         if (m->phase == PHASE_REPLAY || m->phase == PHASE_SUBSTITUTIONS)
             r.stopped_ticks++;
         kv_sim_update(m, nullptr, nullptr, dt);
+        watch->tick(m);
+        if (m->phase == PHASE_SHOOTOUT)
+            r.shootout_ticks++;
         if (m->phase != phase)
         {
             EXPECT_TRUE(legal_transition(phase, m->phase))
@@ -140,6 +207,8 @@ static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false)
             break;
     }
     r.clock_at_end = m->clock;
+    if (watch->started && m->phase == PHASE_FINISHED)
+        watch->finished(m);
     return r;
 }
 
@@ -177,20 +246,19 @@ TEST(MatchSoak, WholeMatchesAtAFixedStep)
     }
 }
 
-TEST(MatchSoak, ExtraTimeReachesTheShootOut)
+TEST(MatchSoak, ExtraTimeReachesTheShootOutAndTheShootOutEnds)
 {
     FallbackWorld w;
     setup_cpu_match(&g_match, &w.db, 3, 1);
-    // A level match: nobody touches the ball.
-    SoakResult r = soak(&g_match, 0.05f, 20000, true);
-    (void)r;
-    // The shoot-out decides the rest; here it must at least have begun.
-    if (g_match.phase != PHASE_FINISHED)
-    {
-        EXPECT_EQ(g_match.phase, PHASE_SHOOTOUT);
-        EXPECT_EQ(g_match.clock, 120.0f);
-        EXPECT_EQ(g_match.period, 4);
-    }
+    // A level match (nobody touches the ball), then a real shoot-out.
+    ShootoutWatch watch;
+    SoakResult r = soak(&g_match, 0.05f, 40000, true, &watch);
+    ASSERT_TRUE(watch.started) << "the soak never reached a shoot-out";
+    EXPECT_GT(r.shootout_ticks, 0);
+    ASSERT_EQ(g_match.phase, PHASE_FINISHED);
+    watch.finished(&g_match);
+    EXPECT_EQ(g_match.clock, 120.0f);
+    EXPECT_EQ(g_match.period, 4);
     EXPECT_EQ(r.intervals, 3);
     EXPECT_EQ(r.clock_at_intervals[0], 45.0f);
     EXPECT_EQ(r.clock_at_intervals[1], 90.0f);

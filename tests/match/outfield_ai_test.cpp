@@ -1,5 +1,6 @@
 // The computer's outfield players on the ball and off it.
 #include "footballers_fixture.h"
+#include "match/live_ball.h"
 #include "match/outfield_ai.h"
 #include "match/team_shape.h"
 
@@ -84,10 +85,25 @@ TEST_F(OutfieldAi, CarrierShootsNearGoal)
     EXPECT_EQ(m->teams[0].shots, 1);
     EXPECT_EQ(m->ball.owner_team, -1);
     EXPECT_LT(m->ball.vy, -200.0f);
-    // Aimed at the goal mouth, give or take the finish.
-    float t = (92.0f - m->ball.y) / m->ball.vy;
-    float x_at_line = m->ball.x + m->ball.vx * t;
-    EXPECT_NEAR(x_at_line, 394.0f, 90.0f);
+    // The shot flies (bend, dip and all) with nobody in its way: it crosses
+    // the goal line inside the goal mouth, between the posts at 345 and 443
+    // and under the bar at 28.
+    m->teams[1].players[0].off_pitch = 1;
+    float px = m->ball.x, py = m->ball.y, pz = m->ball.z;
+    for (int i = 0; i < 120 && m->ball.y > 92.0f; i++)
+    {
+        px = m->ball.x;
+        py = m->ball.y;
+        pz = m->ball.z;
+        update_live_ball(m, DT);
+    }
+    ASSERT_LE(m->ball.y, 92.0f) << "the shot never reached the goal line";
+    const float f = (py - 92.0f) / (py - m->ball.y);
+    const float x_at_line = px + (m->ball.x - px) * f;
+    const float z_at_line = pz + (m->ball.z - pz) * f;
+    EXPECT_GT(x_at_line, 345.0f);
+    EXPECT_LT(x_at_line, 443.0f);
+    EXPECT_LE(z_at_line, 28.0f);
 }
 
 TEST_F(OutfieldAi, PressedCarrierPassesToAFreeMan)

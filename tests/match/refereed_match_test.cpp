@@ -92,6 +92,9 @@ void expect_graded_log(MatchRecord* m)
     int32_t decisions = m->assessment_right + m->assessment_wrong + m->assessment_missed;
     EXPECT_EQ(m->assessment_count, decisions < MATCH_ASSESSMENTS ? decisions : MATCH_ASSESSMENTS);
     int periods = 0;
+    // The log is kept in match order: its minutes never go backwards.
+    for (int i = 1; i < m->assessment_count; i++)
+        EXPECT_GE(m->assessment[i].minute, m->assessment[i - 1].minute) << "entry " << i;
     for (int i = 0; i < m->assessment_count; i++)
     {
         const AssessmentEntry* e = &m->assessment[i];

@@ -129,6 +129,10 @@ TEST(Restarts, FreeKickWithItsWall)
         // Some defenders crowd the ball.
         s.on(1, 2, X + 10, Y - 20);
         s.on(1, 3, X - 30, Y + 10);
+        // A home midfielder stands 4 from the spot, far nearer than the rest
+        // of his side (still in their kick-off places around halfway).
+        if (!c.best_scorer_takes)
+            s.on(0, 6, X + 4, Y);
         place_restart(s.m, c.phase, 0, X, Y, "FREE KICK");
         ASSERT_EQ(s.m->phase, c.phase);
         const FreeKickState& fk = s.m->free_kick;
@@ -142,7 +146,7 @@ TEST(Restarts, FreeKickWithItsWall)
         }
         else
         {
-            EXPECT_EQ(taker, nearest_outfield_player(&s.m->teams[0], X, Y));
+            EXPECT_EQ(taker, 6);
         }
         const PlayerState* tk = &s.m->teams[0].players[taker];
         EXPECT_FLOAT_EQ(tk->y, Y + 20.0f); // 20 behind the ball
@@ -245,6 +249,7 @@ TEST(Restarts, BookingsAndTheEventLog)
     StagedMatch s(WEATHER_CLEAR, 5, false);
     char text[48];
     PlayerState* p = &s.m->teams[1].players[6];
+    s.on(1, 3, 303, 296); // the away player nearest the foul at (300, 300)
     s.m->teams[1].controlled = 6;
     EXPECT_EQ(book_player(s.m, 1, 6, 0, 300, 300, text), 0);
     EXPECT_EQ(strncmp(text, "FOUL BY ", 8), 0);
@@ -259,8 +264,7 @@ TEST(Restarts, BookingsAndTheEventLog)
     EXPECT_EQ(s.m->teams[1].yellow_cards, 1);
     EXPECT_EQ(s.m->teams[1].red_cards, 1);
     // Control passes to the outfield player nearest the foul.
-    EXPECT_EQ(s.m->teams[1].controlled, nearest_outfield_player(&s.m->teams[1], 300, 300));
-    EXPECT_NE(s.m->teams[1].controlled, 6);
+    EXPECT_EQ(s.m->teams[1].controlled, 3);
 
     // Straight reds until the log is full: the 17th is not logged.
     for (int i = 0; i < 20; i++)

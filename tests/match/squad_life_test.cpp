@@ -352,8 +352,11 @@ TEST_F(SquadLife, BadlyInjuredPlayerWithoutASubstitutionLeavesThePitch)
             t->sub_queue_count = 1;
         }
         t->controlled = 4;
-        m->ball.x = t->players[8].x;
-        m->ball.y = t->players[8].y;
+        // Everyone else still stands in the tunnel: number 8 is on the ball.
+        t->players[8].x = 300.0f;
+        t->players[8].y = 400.0f;
+        m->ball.x = 300.0f;
+        m->ball.y = 400.0f;
         injure_player(m, 0, 4, 0);
         PlayerState* p = &t->players[4];
         EXPECT_EQ(p->injury, 2);
@@ -361,7 +364,7 @@ TEST_F(SquadLife, BadlyInjuredPlayerWithoutASubstitutionLeavesThePitch)
         EXPECT_FLOAT_EQ(p->x, 44.0f);
         EXPECT_FLOAT_EQ(p->y, 582.0f);
         EXPECT_NE(t->controlled, 4);
-        EXPECT_EQ(t->controlled, nearest_outfield_player(t, m->ball.x, m->ball.y));
+        EXPECT_EQ(t->controlled, 8); // standing on the ball
         EXPECT_EQ(m->phase, PHASE_PLAY);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <sys/stat.h>
@@ -64,6 +65,41 @@ TEST(SysPath, ResolvesBackslashesAndCase)
     EXPECT_EQ(st.st_size, 3);
     EXPECT_NE(stat((saved + ".tmp").c_str(), &st), 0);
     EXPECT_EQ(sys_write_file_atomic((base + "/nowhere/x.bin").c_str(), "abc", 3), 0);
+}
+
+// Saves name their folder in upper case; on disk it may be lower case, and a
+// file may already be there under another case.
+TEST(SysPath, AtomicWriteFindsTheFolderInAnyCase)
+{
+    char root[] = "/tmp/korvell_sysXXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    std::string base = root;
+    ASSERT_EQ(mkdir((base + "/assts").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((base + "/assts/kvdb").c_str(), 0755), 0);
+    FILE* old = fopen((base + "/assts/kvdb/car_1.sav").c_str(), "wb");
+    ASSERT_NE(old, nullptr);
+    fputs("old", old);
+    fclose(old);
+
+    auto size_of = [](const std::string& p) -> long
+    {
+        struct stat st;
+        return stat(p.c_str(), &st) == 0 ? (long)st.st_size : -1;
+    };
+    // A first save: the file is made inside the lower-case folder.
+    EXPECT_EQ(sys_write_file_atomic((base + "/ASSTS/KVDB/CAR_0.SAV").c_str(), "first", 5), 1);
+    EXPECT_EQ(size_of(base + "/assts/kvdb/CAR_0.SAV"), 5);
+    EXPECT_EQ(size_of(base + "/assts/kvdb/CAR_0.SAV.tmp"), -1);
+    // A second save replaces the file under the name it already has.
+    EXPECT_EQ(sys_write_file_atomic((base + "\\ASSTS\\KVDB\\CAR_1.SAV").c_str(), "second", 6), 1);
+    EXPECT_EQ(size_of(base + "/assts/kvdb/car_1.sav"), 6);
+    EXPECT_EQ(size_of(base + "/assts/kvdb/CAR_1.SAV"), -1);
+    // No folder in any case: nothing is written.
+    EXPECT_EQ(sys_write_file_atomic((base + "/ASSTS/NONE/X.SAV").c_str(), "x", 1), 0);
+    EXPECT_EQ(size_of(base + "/ASSTS"), -1);
+
+    std::string cmd = "rm -rf '" + base + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 TEST(SysEvents, AutoResetReleasesOneWaitManualStaysSet)

@@ -223,6 +223,23 @@ TEST(Icon, EightBitUsesTheColourTableAndPaddedRows)
     remove(path.c_str());
 }
 
+// The icon is a data file like any other: its name matches in any case.
+TEST(Icon, FoundWhateverTheCaseOfItsName)
+{
+    std::vector<uint8_t> v = make_icon(1, 1, 32);
+    uint8_t pixel[4] = {9, 8, 7, 6};
+    v.insert(v.end(), pixel, pixel + 4);
+    std::string path = write_temp(v, "vrnx_case_test.ico");
+    uint8_t* px = nullptr;
+    int w = 0, h = 0;
+    ASSERT_EQ(platfrm_load_icon(KORVELL_BINARY_DIR "/VRNX_CASE_TEST.ICO", &px, &w, &h), 1);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(px[0], 7);
+    EXPECT_EQ(px[3], 6);
+    free(px);
+    remove(path.c_str());
+}
+
 TEST(Icon, OtherDepthsAreTransparentAndZeroMeans256)
 {
     std::vector<uint8_t> v = make_icon(0, 0, 24);

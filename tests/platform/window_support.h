@@ -3,9 +3,12 @@
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
+// Xrender names one of its types GlyphSet, as the engine's font does.
+#define GlyphSet XRenderGlyphSet
 #include <GLFW/glfw3native.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
+#undef GlyphSet
 
 #include <dlfcn.h>
 #include <stdlib.h>

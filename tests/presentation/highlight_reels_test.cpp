@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../match/match_fixture.h"
+#include "platform/hash.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/replay_ring.h"
 #include "shell/shell_state.h"
@@ -52,13 +53,7 @@ void put32(Bytes& b, size_t at, uint32_t v)
 // The reel's own checksum, written again after a change that must get past it.
 void reseal(Bytes& b)
 {
-    uint32_t h = 2166136261u;
-    for (size_t i = 12; i < b.size(); i++)
-    {
-        h ^= b[i];
-        h *= 16777619u;
-    }
-    put32(b, 8, h);
+    put32(b, 8, hash_fnv1a(b.data() + 12, b.size() - 12));
 }
 
 struct Reels : ::testing::Test

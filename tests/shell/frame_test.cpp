@@ -1,9 +1,13 @@
 // One frame of the main loop: window close, UI clock, global keys and the
 // branch of every screen.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/engine.h"
 #include "platform/mixer.h"
+#include "platform/sys.h"
 #include "shell/music.h"
 #include "world/press.h"
 #include "shell_fixture.h"
@@ -37,6 +41,33 @@ TEST_F(Frame, ClosingTheWindowEndsTheFrameWithoutDrawingOnAnyScreen)
         EXPECT_EQ(g_ui_time, before);
         EXPECT_EQ(count(0, 0, 319, 239, 9), 320 * 240) << "screen " << s;
         EXPECT_EQ(g_options_cursor, 0);
+    }
+}
+
+// Ctrl+C and TERM end the program through the same door as a closed window.
+TEST_F(Frame, AQuitSignalEndsTheFrameLikeAClosedWindow)
+{
+    for (int sig : {SIGINT, SIGTERM})
+    {
+        // Each signal in a child of its own: the first one is all a process
+        // gets before the default action comes back.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            g_screen_id = SCREEN_MAIN_MENU;
+            g_quit = 0;
+            memset(canvas, 9, sizeof(canvas));
+            if (!sys_catch_quit_signals() || raise(sig) != 0)
+                _exit(2);
+            frame({}, 0.02f);
+            const int undrawn = count(0, 0, 319, 239, 9) == 320 * 240;
+            _exit(g_quit == 1 && undrawn ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig << " killed the game";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << sig;
     }
 }
 

@@ -146,6 +146,45 @@ TEST(Program, ClosingTheWindowQuitsInOrderWithExitCodeZero)
                          });
 }
 
+// The log is read while the program runs, from a file (not a terminal), and
+// Ctrl+C or TERM then ends the program the way a closed window does.
+TEST(Program, LogLinesArriveAsPrintedAndQuitSignalsEndInOrder)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    for (int sig : {SIGINT, SIGTERM})
+    {
+        ProgramRun run = start_program(PROGRAM, {});
+        ASSERT_GT(run.pid, 0);
+        // The engine logs its start through the console ("[CONSOLE] ..."):
+        // those lines must be in the file while the program still runs.
+        bool seen = false, alive = true;
+        for (int waited = 0; waited < 60000 && !seen && alive; waited += 100)
+        {
+            usleep(100 * 1000);
+            int status;
+            alive = waitpid(run.pid, &status, WNOHANG) == 0;
+            seen = read_all(run.out_path).find("[CONSOLE] ") != std::string::npos;
+        }
+        ASSERT_TRUE(alive) << "the program ended by itself\n" << read_all(run.out_path);
+        EXPECT_TRUE(seen) << "no console line while running (signal " << sig << ")";
+
+        // Once the loop runs, the signal must end it through the shutdown.
+        usleep(1000 * 1000);
+        kill(run.pid, sig);
+        int code = wait_program(run, 30000);
+        std::string out = read_all(run.out_path);
+        remove(run.out_path.c_str());
+        EXPECT_EQ(code, 0) << "signal " << sig << "\n" << out;
+        expect_in_order(out, {
+                                 "[BOOT] 3/3",
+                                 "[CONSOLE] ",
+                                 "Engine have been shut down successfully",
+                                 "VORNEX is going bye bye!",
+                             });
+    }
+}
+
 TEST(Program, WithoutAPaletteTheEngineStartFailsWithExitCodeOne)
 {
     if (!getenv("DISPLAY"))

@@ -23,6 +23,8 @@
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "shell/team_picker.h"
+#include "world/career_state.h"
+#include "world/referee_career.h"
 #include "world/world_db.h"
 
 struct BootStep
@@ -126,6 +128,8 @@ TEST(StartUp, LoadingStepsInOrderThenFramesThenAnOrderlyShutdown)
     EXPECT_EQ(g_away_picker.control, CONTROL_CPU);
     EXPECT_EQ(g_shell_context.world, &g_world_db);
     EXPECT_EQ(g_shell_context.quit, &g_quit);
+    EXPECT_EQ(g_shell_context.career, &g_career);
+    EXPECT_EQ(g_shell_context.referee_career, &g_ref_career);
     EXPECT_EQ(g_shell_context.options_message_capacity, 64);
 
     // The listener camera: a 4:3 canvas of 320 x 240 looking down +z.

@@ -227,6 +227,7 @@ TEST_F(CareerSave, DamagedAndHostileFilesAreRefused)
         {"no squad", [](auto& f) { f.resize(8412); }},
         {"no leagues", [](auto& f) { f.resize(9252); }},
         {"one league short", [](auto& f) { f.resize(f.size() - 1); }},
+        {"one byte after the leagues", [](auto& f) { f.push_back(0); }},
         // Sealed again with a fresh checksum, as a hostile file would be.
         {"state magic",
          [&](auto& f)
@@ -399,6 +400,22 @@ TEST_F(CareerSave, DamagedAndHostileFilesAreRefused)
     f[36] ^= 0xFF; // reputation shown on the slot screen
     write_all("ASSTS/KVDB/CAR_0.SAV", f);
     EXPECT_EQ(load_career(&g_career), 1);
+}
+
+// The data folder may have been made in lower case: the first save into a
+// slot lands there, and loads back.
+TEST_F(CareerSave, FirstSaveIntoALowerCaseFolder)
+{
+    fs::rename("ASSTS", "assts");
+    fs::rename("assts/KVDB", "assts/kvdb");
+    g_save_slot = 2;
+    ASSERT_EQ(save_career(&g_career), 1);
+    EXPECT_TRUE(fs::is_regular_file("assts/kvdb/CAR_2.SAV"));
+    EXPECT_FALSE(fs::exists("ASSTS"));
+    const CareerState saved = g_career;
+    g_career.budget += 12345;
+    ASSERT_EQ(load_career(&g_career), 1);
+    EXPECT_EQ(g_career.budget, saved.budget);
 }
 
 TEST_F(CareerSave, SquadFieldsAreClampedOnLoad)

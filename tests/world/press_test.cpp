@@ -232,19 +232,23 @@ TEST_F(Press, ReputationLimits)
 
 TEST_F(Press, QuickSimulatedFixtureOpensTheConference)
 {
-    int held = 0;
-    for (int i = 0; i < 2; i++)
-        held += quick_sim_career_fixture(&g_career, &g_press);
-    EXPECT_EQ(g_career.rounds_played, 2);
-    EXPECT_EQ(g_career.matches, 2);
-    if (g_press.active)
-    {
-        EXPECT_GE(g_press.question_count, 2);
-        EXPECT_STREQ(g_press.title, "TALMY TV POST-MATCH PRESSER (BRV)");
-    }
-    EXPECT_GE(held, 0);
+    // Approval 20 cannot climb past 32 in one match (a win adds at most 12),
+    // and approval under 38 always calls the press in, whatever the result.
+    g_career.fan_approval = 20;
+    EXPECT_EQ(quick_sim_career_fixture(&g_career, &g_press), 1);
+    EXPECT_EQ(g_career.rounds_played, 1);
+    EXPECT_EQ(g_career.matches, 1);
+    EXPECT_EQ(g_press.active, 1);
+    EXPECT_STREQ(g_press.title, "TALMY TV POST-MATCH PRESSER (BRV)");
+    ASSERT_EQ(g_press.question_count, 3);
+    EXPECT_NE(g_press.questions[0].headline[0], 0);
+    EXPECT_NE(g_press.questions[1].headline[0], 0);
+    EXPECT_STREQ(g_press.questions[2].source, "FAN FORUM TV");
+    EXPECT_STREQ(g_press.questions[2].question, "CAN YOU WIN BACK THE ANGRY TERRACES?");
     // No opponent: nothing.
     g_career.cup.next_opponent = -1;
+    memset(&g_press, 0, sizeof(g_press));
     EXPECT_EQ(quick_sim_career_fixture(&g_career, &g_press), 0);
-    EXPECT_EQ(g_career.matches, 2);
+    EXPECT_EQ(g_career.matches, 1);
+    EXPECT_EQ(g_press.active, 0);
 }

@@ -106,10 +106,10 @@ TEST_F(Rosters, RecordsAreCorrectedAndDerived)
     EXPECT_EQ(p.wage, 59);
     EXPECT_EQ(p.value, 27 * 27 * 18);
     EXPECT_EQ(p.condition, 100);
-    // h = H(1 x 131 + 2 x 19 + 3 x 53)
-    uint32_t h = lowbias32(131 + 38 + 159);
-    EXPECT_EQ(p.personal, (h >> 5) % 20 + 72);
-    EXPECT_EQ(p.card_prone, (h & 3) + 3 - 1);
+    // h = H(1 x 131 + 2 x 19 + 3 x 53) = H(328): personal (h >> 5) mod 20 + 72,
+    // card-proneness (h AND 3) + 3 - 1 for a midfielder.
+    EXPECT_EQ(p.personal, 76);
+    EXPECT_EQ(p.card_prone, 5);
     const SquadPlayer& old = g_world_db.clubs[1].players[4];
     EXPECT_EQ(old.age, 24); // 46 is outside 16..45
     EXPECT_EQ(old.look1, 2);
@@ -181,16 +181,26 @@ TEST(FillSquad, EmptyClubGetsTwentyInFormationOrder)
     fill_squad(&c);
     EXPECT_EQ(c.squad_count, 20);
     const uint8_t roles[20] = {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 1, 2, 2, 3, 1, 1, 2, 3};
+    // With f = H(i x 31 + 17 x 97 + 17): age f mod 15 + 19, personal
+    // (f >> 5) mod 25 + 65, initial "A" + f mod 20, surname (f >> 4) mod 36 of
+    // the region-0 pool; worked out once per slot.
+    const int ages[20] = {33, 31, 21, 28, 22, 33, 21, 26, 29, 31,
+                          28, 26, 23, 33, 22, 22, 29, 22, 25, 25};
+    const int personal[20] = {76, 80, 88, 88, 82, 78, 74, 84, 83, 82,
+                              71, 73, 77, 82, 80, 65, 75, 74, 83, 83};
+    const char* const names[20] = {
+        "T.Penhallow", "M.Brennick",  "R.Rostrand", "E.Lindqvar",   "N.Aldmark",
+        "E.Gorvath",   "H.Strommel",  "C.Orlavik",  "F.Dervik",     "H.Zelinov",
+        "E.Aldmark",   "M.Hallgrim",  "J.Castellan", "E.Nethercott", "D.Brennick",
+        "D.Strommel",  "P.Rostrand",  "S.Hallgrim", "G.Nethercott", "G.Oskeby"};
     for (int i = 0; i < 20; i++)
     {
         const SquadPlayer& p = c.players[i];
         EXPECT_EQ(p.number, i + 1);
         EXPECT_EQ(p.role, roles[i]) << i;
-        uint32_t f = lowbias32((uint32_t)(i * 31 + 17 * 97 + 17));
-        EXPECT_EQ(p.age, f % 15 + 19);
-        EXPECT_EQ(p.personal, (f >> 5) % 25 + 65);
-        EXPECT_EQ(p.name[0], (char)('A' + f % 20));
-        EXPECT_STREQ(p.name + 2, pick_surname(0, f >> 4));
+        EXPECT_EQ(p.age, ages[i]) << i;
+        EXPECT_EQ(p.personal, personal[i]) << i;
+        EXPECT_STREQ(p.name, names[i]) << i;
         // Level (58 - 24) / 12 + 1 = 3: skills 2..4, one more for the role's own.
         for (int k = 0; k < SKILL_COUNT; k++)
         {
@@ -204,9 +214,9 @@ TEST(FillSquad, EmptyClubGetsTwentyInFormationOrder)
         EXPECT_EQ(p.value, s * s * 18);
         EXPECT_EQ(p.condition, 100);
     }
-    // A forward's shooting carries the role bonus: H(f + 13) mod 3 + 2 + 1.
-    uint32_t f9 = lowbias32(9 * 31 + 17 * 97 + 17);
-    EXPECT_EQ(c.players[9].skills[SKILL_SH], lowbias32(f9 + 13) % 3 + 3);
+    // A forward's shooting carries the role bonus: 2 + H(f + 13) mod 3 + 1,
+    // and H(f + 13) mod 3 is 2 for slot 9.
+    EXPECT_EQ(c.players[9].skills[SKILL_SH], 5);
     EXPECT_EQ(c.ovr, 58); // not recomputed here
 }
 
@@ -228,8 +238,8 @@ TEST(FillSquad, TwoGoalkeepersTheSecondTakesTheLastPlaceOfTheEleven)
     EXPECT_EQ(c.players[0].number, 50);
     EXPECT_EQ(c.players[0].personal, 80);
     EXPECT_EQ(c.players[0].wage, 75);
-    uint32_t h = lowbias32(3 * 131 + 0 * 19 + 0 * 53);
-    EXPECT_EQ(c.players[0].card_prone, (h & 3) + 2 - 1);
+    // H(3 x 131 + 0 x 19 + 0 x 53) AND 3 is 0: a keeper's 2 - 1.
+    EXPECT_EQ(c.players[0].card_prone, 1);
     EXPECT_EQ(c.players[11].role, ROLE_GK); // the bench keeper is generated
 }
 
@@ -267,12 +277,18 @@ TEST(FillSquad, RegionPoolsAndLooks)
     db.clubs[0] = empty_club(0, 0, 60);
     db.clubs[0].league = 0;
     fill_squad(&db.clubs[0]);
+    // f = H(i x 31 + 17): look 1 is (f AND 1) + 1 in this region, the surname
+    // entry (f >> 4) mod 24 of its pool.
+    const int looks[20] = {2, 1, 1, 2, 2, 2, 1, 1, 2, 1, 1, 2, 2, 1, 2, 2, 2, 1, 2, 1};
+    const char* const surnames[20] = {
+        "Yakubari", "Jabarte", "Sekondu", "Rukwanda", "Dakorro", "Dakorro",  "Hakimbo",
+        "Jabarte",  "Nkomaro", "Yakubari", "Hakimbo", "Hakimbo", "Udenwa",  "Udenwa",
+        "Hakimbo",  "Kamborra", "Idowanu", "Sekondu", "Jabarte", "Udenwa"};
     for (int i = 0; i < 20; i++)
     {
         const SquadPlayer& p = db.clubs[0].players[i];
-        uint32_t f = lowbias32((uint32_t)(i * 31 + 17));
-        EXPECT_EQ(p.look1, (f & 1) + 1);
-        EXPECT_STREQ(p.name + 2, pick_surname(REGION_AFRICA, f >> 4));
+        EXPECT_EQ(p.look1, looks[i]) << i;
+        EXPECT_STREQ(p.name + 2, surnames[i]) << i;
     }
     world_db_free(&g_world_db);
 }
@@ -348,26 +364,20 @@ TEST(GeneratePlayer, DeterministicWithItsRules)
     generate_player(nullptr, -1, ROLE_FW, 123456789u, 4, 0, &a);
     generate_player(nullptr, -1, ROLE_FW, 123456789u, 4, 0, &b);
     EXPECT_EQ(memcmp(&a, &b, sizeof(a)), 0);
-    uint32_t s = 123456789u;
-    EXPECT_EQ(a.number, s % 30 + 20);
-    EXPECT_EQ(a.age, s % 3 + 16);
+    // s = 123456789: number s mod 30 + 20, age s mod 3 + 16, personal
+    // (s >> 7) mod 18 + 72, looks (s >> 2) mod 3 and (s >> 5) mod 3.
+    EXPECT_EQ(a.number, 29);
+    EXPECT_EQ(a.age, 16);
     EXPECT_EQ(a.condition, 100);
-    EXPECT_EQ(a.personal, (s >> 7) % 18 + 72);
-    EXPECT_EQ(a.look1, (s >> 2) % 3);
-    EXPECT_EQ(a.look2, (s >> 5) % 3);
-    // No club: rating 65, region 0 pool, first candidate.
-    uint32_t u = lowbias32(s);
-    char name[20];
-    snprintf(name, sizeof(name), "%c.%s", 'A' + u % 20, pick_surname(0, (u >> 5) % 36));
-    EXPECT_STREQ(a.name, name);
-    // Speed of a forward: W = clamp(39 / 14 + 4 - 2, 1, 5) - 1 = 3, bonus 2.
-    uint32_t t = s ^ (s >> 16);
-    uint32_t x = t ^ (19u + 97u * 5u);
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    EXPECT_EQ(a.skills[SKILL_SP], std::min(7u, 3 + x % 3 + 2));
+    EXPECT_EQ(a.personal, 84);
+    EXPECT_EQ(a.look1, 2);
+    EXPECT_EQ(a.look2, 0);
+    // No club: rating 65, region 0 pool, first candidate u = H(s): initial
+    // "A" + u mod 20, surname entry (u >> 5) mod 36.
+    EXPECT_STREQ(a.name, "E.Tavener");
+    // Speed of a forward: W = clamp(39 / 14 + 4 - 2, 1, 5) - 1 = 3, bonus 2,
+    // and g_5 mod 3 is 1.
+    EXPECT_EQ(a.skills[SKILL_SP], 6);
 
     for (uint32_t seed = 0; seed < 2000; seed++)
     {

@@ -6,6 +6,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "platform/hash.h"
+
 #include <vector>
 
 static inline std::vector<uint8_t> read_all(const char* path)
@@ -33,8 +35,5 @@ static inline void write_all(const char* path, const std::vector<uint8_t>& data)
 
 static inline uint32_t fnv(const uint8_t* p, size_t n)
 {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; i++)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
+    return hash_fnv1a(p, n);
 }

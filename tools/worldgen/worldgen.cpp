@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clamp.h"
 #include "world/rosters.h"
 #include "world/world_db.h"
 
@@ -360,11 +361,6 @@ std::string make_player_name(Rng* r, const RegionStyle& st)
     return buf;
 }
 
-int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 // Role bonus per skill PA SH HD TK CT SP FI, for GK DF MD FW.
 const double ROLE_SHAPE[4][7] = {
     {-0.6, -1.6, 0.4, 0.2, 0.6, -0.4, -2.0},
@@ -391,7 +387,7 @@ void make_squad(Rng* r, const RegionStyle& st, int region, int formation, double
         p->number = (uint8_t)(s + 1);
         p->role = (uint8_t)role;
         p->age =
-            (uint8_t)clampi(17 + (int)(rng_unit(r) * rng_unit(r) * 12 + rng_unit(r) * 8), 16, 37);
+            (uint8_t)clamp_i32(17 + (int)(rng_unit(r) * rng_unit(r) * 12 + rng_unit(r) * 8), 16, 37);
         if (region == REGION_AFRICA)
             p->look1 = (uint8_t)(1 + rng_int(r, 2));
         else if (region == REGION_ASIA)
@@ -402,7 +398,7 @@ void make_squad(Rng* r, const RegionStyle& st, int region, int formation, double
         for (int k = 0; k < SKILL_COUNT; k++)
         {
             double v = level + ROLE_SHAPE[role][k] + rng_normal(r) * 0.55;
-            p->skills[k] = (uint8_t)clampi((int)lround(v), 1, 7);
+            p->skills[k] = (uint8_t)clamp_i32((int)lround(v), 1, 7);
         }
         std::string name = make_player_name(r, st);
         snprintf(p->name, sizeof(p->name), "%s", name.c_str());
@@ -471,10 +467,10 @@ void add_club(World* w, Rng* r, const RegionStyle& st, int region, int league, d
     make_kit(r, c.kit);
     c.formation = pick_formation(r);
     make_squad(r, st, region, c.formation, target, &c.squad);
-    double t = (clampi(c.squad.ovr, 24, 93) - 24) / 69.0;
+    double t = (clamp_i32(c.squad.ovr, 24, 93) - 24) / 69.0;
     double budget = exp(log(800.0) + t * log(150000.0 / 800.0) + rng_normal(r) * 0.18);
-    c.budget = (uint32_t)clampi((int)(budget / 50) * 50, 600, 160000);
-    c.reputation = clampi((int)lround(20 + t * 79 + rng_normal(r) * 4), 20, 99);
+    c.budget = (uint32_t)clamp_i32((int)(budget / 50) * 50, 600, 160000);
+    c.reputation = clamp_i32((int)lround(20 + t * 79 + rng_normal(r) * 4), 20, 99);
     w->clubs.push_back(c);
 }
 

@@ -1,0 +1,15 @@
+// hash.h -- the 32-bit FNV-1a hash of byte runs: checksums of the files the
+// game writes and small stable fingerprints.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define HASH_FNV1A_BASIS 2166136261u // 0x811C9DC5, the hash of no bytes
+
+// FNV-1a of size bytes.
+uint32_t hash_fnv1a(const void* data, size_t size);
+
+// Goes on from an earlier hash h with size more bytes, so that a run split in
+// parts hashes like the whole.
+uint32_t hash_fnv1a_more(uint32_t h, const void* data, size_t size);
