@@ -96,7 +96,9 @@ static void fill_key(const MatchRecord* match, StadiumKey* key)
     key->attendance = match->conditions.attendance;
     key->nation_code = first_four(match->nation_code);
     key->home_code = first_four(home->code);
-    memcpy(key->feed_caption, match->feed_caption, 11);
+    // Up to 11 characters, stopping at the end of the text (the key was cleared).
+    for (int i = 0; i < 11 && match->feed_caption[i]; i++)
+        key->feed_caption[i] = match->feed_caption[i];
 }
 
 static uint8_t skin_of(uint32_t h)

@@ -409,11 +409,12 @@ void draw_corner_flag(uint8_t* canvas, float x, float y, float cx, float cy, uin
 {
     if (!canvas)
         return;
+    const float tip_x = x + 2.0f * (float)g_lighting.shadow_dx + 2.0f;
+    const float tip_y = y + (float)g_lighting.shadow_dy + 2.0f;
     if (lighting_shadows_remapped())
-        remap_pitch_line(canvas, x, y, 0.0f, x + 2.0f * g_lighting.shadow_dx + 2.0f,
-                         y + (float)g_lighting.shadow_dy + 2.0f, 0.0f, cx, cy, g_lighting.shadow_table);
+        remap_pitch_line(canvas, x, y, 0.0f, tip_x, tip_y, 0.0f, cx, cy, g_lighting.shadow_table);
     else
-        draw_pitch_line(canvas, x, y, 0.0f, x + 2.0f, y + 2.0f, 0.0f, cx, cy, 34);
+        draw_pitch_line(canvas, x, y, 0.0f, tip_x, tip_y, 0.0f, cx, cy, 34);
     const ScreenPoint base = project_pitch_point(x, y, 0.0f, cx, cy);
     const ScreenPoint tip = project_pitch_point(x, y, 13.0f, cx, cy);
     draw_line(canvas, base.sx, base.sy, tip.sx, tip.sy, 255);
