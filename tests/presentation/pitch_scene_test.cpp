@@ -2,6 +2,7 @@
 // pictures drawn from hand-built match records over a made-up palette.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -508,6 +509,32 @@ TEST(TvChannel, PickedByNationCupAndRegion)
         EXPECT_LT(NATION_CHANNELS[i].league, TV_CHANNEL_COUNT);
         EXPECT_LT(NATION_CHANNELS[i].cup, TV_CHANNEL_COUNT);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// "-lowram" leaves the 2 MB pair table out; lighting works through the byte
+// tables and gives the same picture.
+TEST(Lighting, LowRamStartsWithoutThePairTable)
+{
+    scene_palette_install();
+    free(g_pair_shade_table);
+    g_pair_shade_table = nullptr;
+    g_light_tables_ready = 0;
+    g_no_pair_table = 1;
+    init_lighting();
+    EXPECT_EQ(g_pair_shade_table, nullptr);
+    EXPECT_EQ(g_light_tables_ready, 1);
+    EXPECT_EQ(g_lighting.shadow_dx, 2);
+    EXPECT_EQ(g_lighting.shadow_dy, 1);
+    EXPECT_EQ(g_lighting.shadow_table, g_colour_tables.shade[0][9]);
+    g_light_tables_ready = 0;
+    g_no_pair_table = 0;
+    init_lighting();
+    EXPECT_NE(g_pair_shade_table, nullptr);
 }
 
 } // namespace
