@@ -451,15 +451,6 @@ void build_light_map(const MatchRecord* match, int32_t tier)
     g_light_map.built = 1;
 }
 
-// A camera coordinate held to a range whose 16.16 form fits comfortably in
-// 64-bit arithmetic; a NaN counts as 0.
-static float sane_camera(float v)
-{
-    if (v != v)
-        return 0.0f;
-    return v < -100000.0f ? -100000.0f : (v > 100000.0f ? 100000.0f : v);
-}
-
 static void shade_group(uint8_t* p, int k)
 {
     if (g_pair_shade_table)
@@ -487,8 +478,8 @@ void apply_light_map(uint8_t* canvas, float cx, float cy)
 {
     if (!canvas || !g_lighting.on || !g_light_map.built || !g_light_map.has_spans)
         return;
-    cx = sane_camera(cx);
-    cy = sane_camera(cy);
+    cx = pitch_sane_camera(cx);
+    cy = pitch_sane_camera(cy);
     const int64_t centre_x = (int64_t)((cx + 160.0f) * 65536.0f) >> 2; // map column, 16.16
     const int64_t centre_y = (int64_t)((cy + 120.0f) * 65536.0f);
     for (int row = 0; row < 240; row++)
@@ -595,6 +586,7 @@ void draw_floodlight_glares(uint8_t* canvas, const MatchRecord* match, float tim
     if (hour < 17)
         return;
     for (int k = 0; k < FLOODLIGHT_COUNT; k++)
-        draw_floodlight_glare(canvas, FLOODLIGHT_TOWERS[k][0], FLOODLIGHT_TOWERS[k][1], match->camera_x,
-                              match->camera_y, hour >= 19, time);
+        draw_floodlight_glare(canvas, FLOODLIGHT_TOWERS[k][0], FLOODLIGHT_TOWERS[k][1],
+                              pitch_sane_camera(match->camera_x), pitch_sane_camera(match->camera_y),
+                              hour >= 19, time);
 }

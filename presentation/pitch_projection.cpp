@@ -26,6 +26,13 @@ int32_t pitch_trunc(float v)
     return (int32_t)v;
 }
 
+float pitch_sane_camera(float v)
+{
+    if (v != v)
+        return 0.0f;
+    return v < -100000.0f ? -100000.0f : (v > 100000.0f ? 100000.0f : v);
+}
+
 ScreenPoint project_pitch_point(float px, float py, float h, float cx, float cy)
 {
     float d = py - (cy + 120.0f);

@@ -37,6 +37,11 @@ void pitch_build_row_tables(void);
 // (a NaN becomes 0), so a wild camera never overflows the conversion.
 int32_t pitch_trunc(float v);
 
+// A camera coordinate as the scene uses it: held to +-100000 pitch units, a
+// NaN counting as 0, so a camera read from a damaged file draws a wrong
+// picture but keeps every derived index and loop bounded.
+float pitch_sane_camera(float v);
+
 // The screen point of pitch point (px, py) at height h:
 //   d  = py - (cy + 120)
 //   k  = (1 + 0.0005016667 d) x 0.86

@@ -140,7 +140,7 @@ static void draw_grass_row(uint8_t* line, int left, int right, int r, float Y, f
     // Clear and heat: a dotted grain every 16 units from the row's mark.
     const int H = (int)(((int64_t)((px_left - 84.0f) * 65536.0f)) >> 16);
     const int first = H + ((((w >> 1) & 127) - H) & 15);
-    for (int off = first;; off += 16)
+    for (int off = first; off <= H + 640; off += 16) // never past the far touchline
     {
         const int s = screen_x(84.0f + (float)off, Y, cx, cy);
         if (s > right)
@@ -198,7 +198,7 @@ void draw_end_stands(uint8_t* canvas, const MatchRecord* m, const StadiumCache* 
 {
     if (!canvas || !m || !c)
         return;
-    const float cx = m->camera_x, cy = m->camera_y;
+    const float cx = pitch_sane_camera(m->camera_x), cy = pitch_sane_camera(m->camera_y);
     const StadiumTheme* t = &c->theme;
     const float front = far ? 48.0f : 1118.0f;
     const float step = far ? -11.0f : 11.0f;
@@ -260,7 +260,7 @@ void draw_side_stands(uint8_t* canvas, const MatchRecord* m, const StadiumCache*
 {
     if (!canvas || !m || !c)
         return;
-    const float cx = m->camera_x, cy = m->camera_y;
+    const float cx = pitch_sane_camera(m->camera_x), cy = pitch_sane_camera(m->camera_y);
     const StadiumTheme* t = &c->theme;
     const int celebrating = crowd_celebrating(m);
     for (int s = 0; s < 2; s++)
@@ -341,7 +341,7 @@ void draw_ad_boards(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c
 {
     if (!canvas || !m || !c)
         return;
-    const float cx = m->camera_x, cy = m->camera_y;
+    const float cx = pitch_sane_camera(m->camera_x), cy = pitch_sane_camera(m->camera_y);
     const StadiumTheme* t = &c->theme;
     const TvChannel* ch = &c->channel;
     for (int e = 0; e < 2; e++)
@@ -529,7 +529,7 @@ static void draw_arc(uint8_t* canvas, const float (*points)[2], float cx, float 
 static void draw_bench(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c, int team, float y0,
                        float y1)
 {
-    const float cx = m->camera_x, cy = m->camera_y;
+    const float cx = pitch_sane_camera(m->camera_x), cy = pitch_sane_camera(m->camera_y);
     if (!view_reaches(cy, y0, y1))
         return;
     static const uint8_t BODY[3] = {71, 227, 6};
@@ -553,7 +553,7 @@ void draw_pitch_and_stadium(uint8_t* canvas, const MatchRecord* m, const Stadium
     if (!canvas || !m || !c)
         return;
     init_canvas_tables();
-    const float cx = m->camera_x, cy = m->camera_y;
+    const float cx = pitch_sane_camera(m->camera_x), cy = pitch_sane_camera(m->camera_y);
     const StadiumTheme* t = &c->theme;
 
     draw_rows(canvas, m, c, cx, cy);
@@ -673,7 +673,7 @@ void draw_goal(uint8_t* canvas, const MatchRecord* m, const StadiumTheme* theme,
 {
     if (!canvas || !m || !theme)
         return;
-    const float cx = m->camera_x, cy = m->camera_y;
+    const float cx = pitch_sane_camera(m->camera_x), cy = pitch_sane_camera(m->camera_y);
     if (far && cy - 70.0f > 108.0f)
         return;
     if (!far && cy - 70.0f > 1118.0f)

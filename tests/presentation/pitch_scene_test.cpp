@@ -336,24 +336,36 @@ TEST_F(SceneTest, PairTableAndByteLookupsShadeAlike)
 TEST_F(SceneTest, AWildCameraOrConditionDrawsButNeverReadsOutsideATable)
 {
     g_lighting_on = 1;
-    const float cams[][2] = {{1e30f, -1e30f}, {NAN, NAN}, {-5000.0f, 9000.0f}, {INFINITY, 0.0f}};
+    const float cams[][2] = {{1e30f, -1e30f}, {NAN, NAN}, {-5000.0f, 9000.0f}, {INFINITY, 0.0f},
+                             {NAN, 462.0f},   {234.0f, NAN}, {-1e9f, 462.0f}};
     const int32_t hours[] = {-7, 99, 19};
     const int32_t weathers[] = {-3, 42, 1};
-    for (int k = 0; k < 3; k++)
+    int patterns_seen = 0;
+    for (int club = 0; club < 40 && patterns_seen != 63; club++)
     {
-        m.conditions.kickoff_hour = hours[k];
-        m.conditions.weather = weathers[k];
-        m.teams[0].strength = 255;
+        m.teams[0].club = club;
+        m.teams[0].strength = (uint8_t)(club * 37);
+        m.teams[0].style = (uint8_t)(club * 11);
         m.net_flash[0] = NAN;
         m.net_flash[1] = 1e30f;
-        for (const auto& c : cams)
+        m.officials.attention_timer = 1.0f;
+        m.officials.attention_x = NAN;
+        m.officials.attention_y = -1e20f;
+        for (int k = 0; k < 3; k++)
         {
-            m.camera_x = c[0];
-            m.camera_y = c[1];
-            Picture p = draw();
-            EXPECT_EQ(p.size(), 320u * 240u);
+            m.conditions.kickoff_hour = hours[k];
+            m.conditions.weather = weathers[k];
+            for (const auto& c : cams)
+            {
+                m.camera_x = c[0];
+                m.camera_y = c[1];
+                Picture p = draw();
+                EXPECT_EQ(p.size(), 320u * 240u);
+            }
         }
+        patterns_seen |= 1 << g_stadium_cache.theme.mowing_pattern;
     }
+    EXPECT_EQ(patterns_seen, 63); // every mowing pattern went through the wild cameras
 }
 
 // ---- the cache -----------------------------------------------------------------------------
