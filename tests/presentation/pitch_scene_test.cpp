@@ -333,6 +333,37 @@ TEST_F(SceneTest, PairTableAndByteLookupsShadeAlike)
     EXPECT_NE(memcmp(a.data(), before.data(), a.size()), 0);
 }
 
+// The walk over each row starts and stops at the groups that touch its lit
+// span; it must shade exactly what a walk over the whole row would.
+TEST_F(SceneTest, LitSpansBoundTheWorkButNotThePicture)
+{
+    g_lighting_on = 1;
+    const int hours[] = {15, 17, 21};
+    const float cams[][2] = {{234, 462}, {-120, -60}, {420, 900}, {40, 300}};
+    for (int hour : hours)
+    {
+        m.conditions.kickoff_hour = hour;
+        m.teams[0].strength = 80;
+        build_stadium(&m);
+        const LightMap saved = g_light_map;
+        for (const auto& c : cams)
+        {
+            Picture a(320 * 240), b(320 * 240);
+            for (size_t i = 0; i < a.size(); i++)
+                a[i] = b[i] = (uint8_t)(i * 29 + i / 320);
+            apply_light_map(a.data(), c[0], c[1]);
+            for (int r = 0; r < LIGHT_MAP_ROWS; r++)
+            {
+                g_light_map.span_first[r] = 0;
+                g_light_map.span_last[r] = 255;
+            }
+            apply_light_map(b.data(), c[0], c[1]);
+            g_light_map = saved;
+            EXPECT_EQ(memcmp(a.data(), b.data(), a.size()), 0) << hour << " at " << c[0] << "," << c[1];
+        }
+    }
+}
+
 TEST_F(SceneTest, AWildCameraOrConditionDrawsButNeverReadsOutsideATable)
 {
     g_lighting_on = 1;
