@@ -20,7 +20,8 @@ LightMap g_light_map;
 Floodlight g_floodlights[FLOODLIGHT_COUNT];
 int32_t g_floodlight_count;
 
-const int32_t FLOODLIGHT_TOWERS[FLOODLIGHT_COUNT][2] = {{46, 50}, {742, 50}, {46, 1114}, {742, 1114}};
+const int32_t FLOODLIGHT_TOWERS[FLOODLIGHT_COUNT][2] = {
+    {46, 50}, {742, 50}, {46, 1114}, {742, 1114}};
 static const int32_t FLOODLIGHT_AIMS[FLOODLIGHT_COUNT][2] = {
     {376, 367}, {412, 367}, {376, 797}, {412, 797}};
 
@@ -28,8 +29,8 @@ static const uint8_t BAYER4[4][4] = {
     {0, 32, 8, 40}, {48, 16, 56, 24}, {12, 44, 4, 36}, {60, 28, 52, 20}};
 
 // Index at which each falloff value 0..30 starts; the table rises to 30 at 255.
-static const uint8_t FALLOFF_STARTS[31] = {0,  1,  2,  3,  5,   7,   10,  14,  18,  22, 27,
-                                           33, 39, 46, 53, 60,  69,  77,  87,  97,  107, 118,
+static const uint8_t FALLOFF_STARTS[31] = {0,   1,   2,   3,   5,   7,   10,  14,  18, 22,  27,
+                                           33,  39,  46,  53,  60,  69,  77,  87,  97, 107, 118,
                                            129, 141, 154, 167, 181, 195, 209, 225, 240};
 static uint8_t s_falloff[256];
 
@@ -387,8 +388,9 @@ void build_light_map(const MatchRecord* match, int32_t tier)
     {
         const int32_t range = dusk ? 16 : (tier >= 2 ? 26 : 23);
         for (int k = 0; k < FLOODLIGHT_COUNT; k++)
-            setup_floodlight(&g_floodlights[k], FLOODLIGHT_TOWERS[k][0], FLOODLIGHT_TOWERS[k][1], 118,
-                             FLOODLIGHT_AIMS[k][0], FLOODLIGHT_AIMS[k][1], range, dusk ? 4 : 0);
+            setup_floodlight(&g_floodlights[k], FLOODLIGHT_TOWERS[k][0], FLOODLIGHT_TOWERS[k][1],
+                             118, FLOODLIGHT_AIMS[k][0], FLOODLIGHT_AIMS[k][1], range,
+                             dusk ? 4 : 0);
         g_floodlight_count = FLOODLIGHT_COUNT;
     }
 
@@ -406,9 +408,10 @@ void build_light_map(const MatchRecord* match, int32_t tier)
 
     for (int i = 0; i < LIGHT_SAMPLE_ROWS; i++)
         for (int j = 0; j < LIGHT_SAMPLE_COLS; j++)
-            g_light_samples[i][j] = (uint8_t)clampi(
-                light_level_at(8 * j, 8 * i, W, H, tier, g_floodlight_count, g_floodlights, w, d, g), 0,
-                255);
+            g_light_samples[i][j] =
+                (uint8_t)clampi(light_level_at(8 * j, 8 * i, W, H, tier, g_floodlight_count,
+                                               g_floodlights, w, d, g),
+                                0, 255);
 
     g_light_map.has_spans = 0;
     for (int r = 0; r < LIGHT_MAP_ROWS; r++)
@@ -490,8 +493,8 @@ void apply_light_map(uint8_t* canvas, float cx, float cy)
         if (first > last)
             continue;
         const int64_t s = g_row_inv_scale_fx[row]; // map columns per group of 4, 16.16
-        const int64_t L = centre_x - 40 * s;        // map column at screen x 0
-        const int64_t R = L + 80 * s;               // just past screen x 319
+        const int64_t L = centre_x - 40 * s;       // map column at screen x 0
+        const int64_t R = L + 80 * s;              // just past screen x 319
         if (((int64_t)(last + 1) << 16) <= L || ((int64_t)first << 16) >= R)
             continue;
         const int64_t scale = g_pitch_scale_fx[row]; // groups per map column, 16.16
@@ -539,7 +542,8 @@ void draw_floodlight_glare(uint8_t* canvas, int32_t x, int32_t y, float cx, floa
     const int j = night ? 93 : 125;
     const uint8_t* halo = ct->blend[2][j];
     const uint8_t* far_beam = ct->blend[3][j];
-    const uint8_t* core = night ? ct->whiten[(pitch_trunc(time * 6.0f) & 1) ? 12 : 10] : ct->whiten[6];
+    const uint8_t* core =
+        night ? ct->whiten[(pitch_trunc(time * 6.0f) & 1) ? 12 : 10] : ct->whiten[6];
 
     static const int ROW_WEIGHT[9] = {10, 8, 6, 4, 2, 0, 2, 4, 6};
     for (int dy = -5; dy <= 3; dy++)
@@ -587,6 +591,6 @@ void draw_floodlight_glares(uint8_t* canvas, const MatchRecord* match, float tim
         return;
     for (int k = 0; k < FLOODLIGHT_COUNT; k++)
         draw_floodlight_glare(canvas, FLOODLIGHT_TOWERS[k][0], FLOODLIGHT_TOWERS[k][1],
-                              pitch_sane_camera(match->camera_x), pitch_sane_camera(match->camera_y),
-                              hour >= 19, time);
+                              pitch_sane_camera(match->camera_x),
+                              pitch_sane_camera(match->camera_y), hour >= 19, time);
 }

@@ -30,8 +30,8 @@ struct MatchRecord;
 
 struct LightingState
 {
-    int32_t on;                  // copy of g_lighting_on
-    int32_t shadow_dx;           // screen pixels
+    int32_t on;        // copy of g_lighting_on
+    int32_t shadow_dx; // screen pixels
     int32_t shadow_dy;
     float shadow_slope_x;        // shadow shift per unit of height, across
     float shadow_slope_y;        // and along

@@ -16,8 +16,9 @@ const uint8_t SURROUND[4] = {35, 34, 36, 33};
 
 const char* const STADIUM_TIER_NAMES[4] = {"Tier 0 (Humble Ground)", "Tier 1 (Open Terraces)",
                                            "Tier 2 (Grand Bowl)", "Tier 3 (Mega Arena)"};
-const char* const MOWING_PATTERN_NAMES[6] = {"Horizontal (44)",    "Vertical (48)", "Checker (44x44)",
-                                             "Narrow Horiz (26)", "Diagonal (48)", "Wide+Worn (62)"};
+const char* const MOWING_PATTERN_NAMES[6] = {"Horizontal (44)", "Vertical (48)",
+                                             "Checker (44x44)", "Narrow Horiz (26)",
+                                             "Diagonal (48)",   "Wide+Worn (62)"};
 
 StadiumCache g_stadium_cache;
 
@@ -62,13 +63,20 @@ void choose_stadium_theme(const MatchRecord* match, StadiumTheme* theme)
     theme->away_kit1 = away->kit_shirt;
     switch (theme->tier)
     {
-    case 0: theme->stand_a = 6, theme->stand_b = 13, theme->banner = 233; break;
-    case 1: theme->stand_a = 233, theme->stand_b = 240, theme->banner = 247; break;
+    case 0:
+        theme->stand_a = 6, theme->stand_b = 13, theme->banner = 233;
+        break;
+    case 1:
+        theme->stand_a = 233, theme->stand_b = 240, theme->banner = 247;
+        break;
     case 2:
         init_canvas_tables();
-        theme->stand_a = g_darker_colour[home->kit_shirt], theme->stand_b = 227, theme->banner = 247;
+        theme->stand_a = g_darker_colour[home->kit_shirt], theme->stand_b = 227,
+        theme->banner = 247;
         break;
-    default: theme->stand_a = 71, theme->stand_b = 227, theme->banner = 255; break;
+    default:
+        theme->stand_a = 71, theme->stand_b = 227, theme->banner = 255;
+        break;
     }
 }
 
@@ -162,7 +170,8 @@ static void fill_side_crowd(StadiumCache* c, int32_t attendance)
                 for (int q = 0; q < STADIUM_SIDE_PLACES; q += 3)
                 {
                     const uint32_t v = 911u * s + 53u * k + 19u * r + 7u * q;
-                    const uint32_t hashes[3] = {stadium_hash(v ^ t->seed), crowd_hash(v, 7, t->seed),
+                    const uint32_t hashes[3] = {stadium_hash(v ^ t->seed),
+                                                crowd_hash(v, 7, t->seed),
                                                 crowd_hash(v, 14, t->seed)};
                     for (int n = 0; n < 3; n++)
                     {

@@ -32,12 +32,12 @@ extern const char* const MOWING_PATTERN_NAMES[6];
 struct StadiumTheme
 {
     uint32_t seed;
-    int32_t tier;           // 0..3 by the home side's strength
-    int32_t mowing_pattern; // 0..5
-    int32_t grass_index;    // 0..3
-    int32_t running_track;  // 0/1
-    int32_t board_style;    // 0..3
-    int32_t net_style;      // 0..2
+    int32_t tier;             // 0..3 by the home side's strength
+    int32_t mowing_pattern;   // 0..5
+    int32_t grass_index;      // 0..3
+    int32_t running_track;    // 0/1
+    int32_t board_style;      // 0..3
+    int32_t net_style;        // 0..2
     int32_t bench_roof_style; // 0..2
     uint8_t grass_a;
     uint8_t grass_b;
@@ -93,10 +93,11 @@ struct StadiumCache
     int32_t dusk;
     int32_t lighting; // g_lighting_on when built
     TvChannel channel;
-    char banner_go[24];    // "GO %s!"
-    char banner_arena[24]; // "%s ARENA"
+    char banner_go[24];                                             // "GO %s!"
+    char banner_arena[24];                                          // "%s ARENA"
     CrowdPerson end_crowd[2][STADIUM_END_ROWS][STADIUM_END_PLACES]; // far, near
-    CrowdPerson side_crowd[2][STADIUM_SIDE_SECTIONS][STADIUM_SIDE_ROWS][STADIUM_SIDE_PLACES]; // left, right
+    CrowdPerson side_crowd[2][STADIUM_SIDE_SECTIONS][STADIUM_SIDE_ROWS]
+                          [STADIUM_SIDE_PLACES]; // left, right
 };
 
 extern StadiumCache g_stadium_cache;
@@ -116,9 +117,10 @@ void draw_pitch_and_stadium(uint8_t* canvas, const MatchRecord* match, const Sta
 void draw_goal(uint8_t* canvas, const MatchRecord* match, const StadiumTheme* theme, int32_t far);
 
 // Parts of the scene, drawn only from here.
-void draw_end_stands(uint8_t* canvas, const MatchRecord* match, const StadiumCache* cache, int32_t far,
-                     float time);
-void draw_side_stands(uint8_t* canvas, const MatchRecord* match, const StadiumCache* cache, float time);
+void draw_end_stands(uint8_t* canvas, const MatchRecord* match, const StadiumCache* cache,
+                     int32_t far, float time);
+void draw_side_stands(uint8_t* canvas, const MatchRecord* match, const StadiumCache* cache,
+                      float time);
 void draw_ad_boards(uint8_t* canvas, const MatchRecord* match, const StadiumCache* cache);
 void draw_crowd_person(uint8_t* canvas, int32_t x, int32_t y, uint8_t colour, uint8_t skin);
 void draw_corner_flag(uint8_t* canvas, float x, float y, float cx, float cy, uint8_t colour1,

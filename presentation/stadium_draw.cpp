@@ -10,14 +10,15 @@
 #include "presentation/stadium.h"
 
 // The view window of the match frame: pitch points outside it are not drawn.
-#define VIEW_LEFT(cx)   ((cx) - 85.0f)
+#define VIEW_LEFT(cx)   ((cx)-85.0f)
 #define VIEW_RIGHT(cx)  ((cx) + 405.0f)
-#define VIEW_TOP(cy)    ((cy) - 95.0f)
+#define VIEW_TOP(cy)    ((cy)-95.0f)
 #define VIEW_BOTTOM(cy) ((cy) + 365.0f)
 
-static const char* const SPONSORS[16] = {
-    "VELOXA",    "KORDAMAX", "BRINEWELL", "TORQUELL", "SOLMARIN",  "GRANTOFT", "PELLIRON", "ZANDOVA",
-    "MERIGOLD",  "QUANTRIX", "HOLSTEAD", "LUMIVAX",  "STORMBACK", "NORVANTA", "CRESTBY",  "ARKENFIELD"};
+static const char* const SPONSORS[16] = {"VELOXA",    "KORDAMAX", "BRINEWELL", "TORQUELL",
+                                         "SOLMARIN",  "GRANTOFT", "PELLIRON",  "ZANDOVA",
+                                         "MERIGOLD",  "QUANTRIX", "HOLSTEAD",  "LUMIVAX",
+                                         "STORMBACK", "NORVANTA", "CRESTBY",   "ARKENFIELD"};
 
 static int view_reaches(float cy, float y0, float y1)
 {
@@ -36,7 +37,8 @@ static int clamp_int(int v, int lo, int hi)
 
 static int crowd_celebrating(const MatchRecord* m)
 {
-    return m->phase == PHASE_GOAL_CELEBRATION || (m->phase == PHASE_POST_MATCH && m->celebration > 0);
+    return m->phase == PHASE_GOAL_CELEBRATION ||
+           (m->phase == PHASE_POST_MATCH && m->celebration > 0);
 }
 
 // Pixels a crowd member is lifted this frame.
@@ -54,7 +56,8 @@ struct ScreenBox
     int x0, top, x1, bottom, g0;
 };
 
-static ScreenBox ground_box(float x0, float y0, float x1, float y1, float height, float cx, float cy)
+static ScreenBox ground_box(float x0, float y0, float x1, float y1, float height, float cx,
+                            float cy)
 {
     ScreenPoint far_top = project_pitch_point(x0, y0, height, cx, cy);
     ScreenPoint far_ground = project_pitch_point(x0, y0, 0.0f, cx, cy);
@@ -150,7 +153,8 @@ static void draw_grass_row(uint8_t* line, int left, int right, int r, float Y, f
     }
 }
 
-static void draw_rows(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c, float cx, float cy)
+static void draw_rows(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c, float cx,
+                      float cy)
 {
     const int W = m->conditions.weather;
     const int heat_day = W == 3 && !c->night;
@@ -233,8 +237,8 @@ void draw_end_stands(uint8_t* canvas, const MatchRecord* m, const StadiumCache* 
             const int y = top - crowd_lift(celebrating, p->hash, time);
             draw_crowd_person(canvas, x, y, p->colour, p->skin);
             if ((p->flags & CROWD_FLAG) || ((p->flags & CROWD_JUMPS) && celebrating))
-                draw_line(canvas, x + 1, y - 2, x + 2 * ((j & 1) ^ (pitch_trunc(time * 9.0f) & 1)), y - 6,
-                          t->home_kit2);
+                draw_line(canvas, x + 1, y - 2, x + 2 * ((j & 1) ^ (pitch_trunc(time * 9.0f) & 1)),
+                          y - 6, t->home_kit2);
             if (t->tier >= 2 && ((pitch_trunc(time * 11.0f) + p->hash) & 63) == 0)
             {
                 fill_rect(canvas, x, top - 4, x, top - 4, 255);
@@ -319,15 +323,16 @@ void draw_side_stands(uint8_t* canvas, const MatchRecord* m, const StadiumCache*
 
 // ---- boards --------------------------------------------------------------------------
 
-static void draw_board(uint8_t* canvas, float x0, float y0, float x1, float y1, float height, float cx,
-                       float cy, uint8_t face, uint8_t strip, uint8_t text_colour, const char* text)
+static void draw_board(uint8_t* canvas, float x0, float y0, float x1, float y1, float height,
+                       float cx, float cy, uint8_t face, uint8_t strip, uint8_t text_colour,
+                       const char* text)
 {
     ScreenBox b = ground_box(x0, y0, x1, y1, height, cx, cy);
     if (b.x1 < 0 || b.x0 > 319 || b.bottom < 0 || b.top > 239)
         return;
     if (lighting_shadows_remapped())
-        remap_rect(canvas, b.x0 + g_lighting.shadow_dx + 1, b.bottom + 1, b.x1 + g_lighting.shadow_dx + 2,
-                   b.bottom + 3, g_lighting.shadow_table);
+        remap_rect(canvas, b.x0 + g_lighting.shadow_dx + 1, b.bottom + 1,
+                   b.x1 + g_lighting.shadow_dx + 2, b.bottom + 3, g_lighting.shadow_table);
     else
         fill_rect(canvas, b.x0 + 3, b.bottom + 1, b.x1 + 4, b.bottom + 4, 34);
     fill_rect(canvas, b.x0, b.top, b.x1, b.bottom, face);
@@ -370,14 +375,20 @@ void draw_ad_boards(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c
                 const int odd = j & 1;
                 switch (t->board_style)
                 {
-                case 0: face = odd ? 71 : 227, strip = 117, text_colour = odd ? 121 : 88; break;
-                case 1: face = odd ? 134 : 255, strip = 247, text_colour = odd ? 255 : 134; break;
+                case 0:
+                    face = odd ? 71 : 227, strip = 117, text_colour = odd ? 121 : 88;
+                    break;
+                case 1:
+                    face = odd ? 134 : 255, strip = 247, text_colour = odd ? 255 : 134;
+                    break;
                 case 2:
                     face = odd ? t->home_kit1 : 71;
                     text_colour = (odd && t->home_kit1 >= 244) ? 0 : 121;
                     strip = t->home_kit2;
                     break;
-                default: face = odd ? 36 : 81, strip = 121, text_colour = 125; break;
+                default:
+                    face = odd ? 36 : 81, strip = 121, text_colour = 125;
+                    break;
                 }
             }
             draw_board(canvas, x0, y, x1, y, 13.0f, cx, cy, face, strip, text_colour, text);
@@ -461,8 +472,8 @@ void draw_floodlight_tower(uint8_t* canvas, float x, float y, float cx, float cy
     else
         lamp = (pitch_trunc(time * 5.0f) & 1) ? 255 : 125;
     if (lighting_shadows_remapped())
-        remap_line(canvas, sx, sy, sx + 4 * g_lighting.shadow_dx + 4, sy + 3 * g_lighting.shadow_dy + 2,
-                   g_lighting.shadow_table);
+        remap_line(canvas, sx, sy, sx + 4 * g_lighting.shadow_dx + 4,
+                   sy + 3 * g_lighting.shadow_dy + 2, g_lighting.shadow_table);
     else
         draw_line(canvas, sx, sy, sx + 14, sy + 7, 34);
     draw_line(canvas, sx - 1, sy, sx - 1, top, 240);
@@ -522,12 +533,12 @@ static void draw_pitch_spot(uint8_t* canvas, float x, float y, int half_w, int h
 static void draw_arc(uint8_t* canvas, const float (*points)[2], float cx, float cy)
 {
     for (int k = 0; k < 18; k++)
-        draw_pitch_line(canvas, points[k][0], points[k][1], 0.0f, points[k + 1][0], points[k + 1][1], 0.0f,
-                        cx, cy, 255);
+        draw_pitch_line(canvas, points[k][0], points[k][1], 0.0f, points[k + 1][0],
+                        points[k + 1][1], 0.0f, cx, cy, 255);
 }
 
-static void draw_bench(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c, int team, float y0,
-                       float y1)
+static void draw_bench(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c, int team,
+                       float y0, float y1)
 {
     const float cx = pitch_sane_camera(m->camera_x), cy = pitch_sane_camera(m->camera_y);
     if (!view_reaches(cy, y0, y1))
@@ -548,7 +559,8 @@ static void draw_bench(uint8_t* canvas, const MatchRecord* m, const StadiumCache
     }
 }
 
-void draw_pitch_and_stadium(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c, float time)
+void draw_pitch_and_stadium(uint8_t* canvas, const MatchRecord* m, const StadiumCache* c,
+                            float time)
 {
     if (!canvas || !m || !c)
         return;
@@ -587,14 +599,14 @@ void draw_pitch_and_stadium(uint8_t* canvas, const MatchRecord* m, const Stadium
     if (t->tier > 1 || c->night || c->dusk)
     {
         for (int k = 0; k < FLOODLIGHT_COUNT; k++)
-            draw_floodlight_tower(canvas, (float)FLOODLIGHT_TOWERS[k][0], (float)FLOODLIGHT_TOWERS[k][1], cx,
-                                  cy, c->night, c->dusk, time);
+            draw_floodlight_tower(canvas, (float)FLOODLIGHT_TOWERS[k][0],
+                                  (float)FLOODLIGHT_TOWERS[k][1], cx, cy, c->night, c->dusk, time);
         if (t->tier > 1)
         {
             static const float CAMERAS[4][2] = {{284, 72}, {504, 72}, {284, 1094}, {504, 1094}};
             for (int k = 0; k < 4; k++)
-                draw_pitchside_person(canvas, CAMERAS[k][0], CAMERAS[k][1], cx, cy, c->channel.colours[1],
-                                      c->channel.colours[2]);
+                draw_pitchside_person(canvas, CAMERAS[k][0], CAMERAS[k][1], cx, cy,
+                                      c->channel.colours[1], c->channel.colours[2]);
         }
     }
     else if (t->tier == 0)
@@ -653,7 +665,8 @@ void draw_pitch_and_stadium(uint8_t* canvas, const MatchRecord* m, const Stadium
     for (int k = 0; k < 4; k++)
     {
         const float fx = FLAGS[k][0], fy = FLAGS[k][1];
-        if (fx >= VIEW_LEFT(cx) && fx <= VIEW_RIGHT(cx) && fy >= VIEW_TOP(cy) && fy <= VIEW_BOTTOM(cy))
+        if (fx >= VIEW_LEFT(cx) && fx <= VIEW_RIGHT(cx) && fy >= VIEW_TOP(cy) &&
+            fy <= VIEW_BOTTOM(cy))
             draw_corner_flag(canvas, fx, fy, cx, cy, t->home_kit1, t->home_kit2, time);
     }
 
@@ -697,8 +710,8 @@ void draw_goal(uint8_t* canvas, const MatchRecord* m, const StadiumTheme* theme,
         remap_pitch_line(canvas, 342.0f, G, 0.0f, 342.0f + sx, G + sy, 0.0f, cx, cy, tab);
         remap_pitch_line(canvas, 446.0f, G, 0.0f, 446.0f + sx, G + sy, 0.0f, cx, cy, tab);
         remap_pitch_line(canvas, 342.0f + sx, G + sy, 0.0f, 446.0f + sx, G + sy, 0.0f, cx, cy, tab);
-        remap_pitch_line(canvas, 342.0f + 0.4f * sx, B + sy / 2.0f, 0.0f, 446.0f + 0.4f * sx, B + sy / 2.0f,
-                         0.0f, cx, cy, tab);
+        remap_pitch_line(canvas, 342.0f + 0.4f * sx, B + sy / 2.0f, 0.0f, 446.0f + 0.4f * sx,
+                         B + sy / 2.0f, 0.0f, cx, cy, tab);
     }
     else
     {
@@ -712,7 +725,8 @@ void draw_goal(uint8_t* canvas, const MatchRecord* m, const StadiumTheme* theme,
     {
         const float x = 342.0f + 10.4f * (float)i;
         const float strand_back = (i >= 1 && i <= 9) ? back : B;
-        draw_pitch_line(canvas, x, strand_back, 0.0f, x, strand_back, 23.8f, cx, cy, (i & 1) ? N1 : N2);
+        draw_pitch_line(canvas, x, strand_back, 0.0f, x, strand_back, 23.8f, cx, cy,
+                        (i & 1) ? N1 : N2);
         draw_pitch_line(canvas, x, G, 28.0f, x, strand_back, 23.8f, cx, cy, N2);
     }
     static const float LEVELS[3] = {5.95f, 11.9f, 17.85f};

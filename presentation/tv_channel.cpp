@@ -30,9 +30,10 @@ void pick_tv_channel(const MatchRecord* match, TvChannel* out)
         row = 0;
     else
     {
-        const int cup = stage >= 2 || region == 6 ||
-                        memmem(match->feed_caption, strnlen(match->feed_caption, sizeof(match->feed_caption)),
-                               "CUP", 3) != nullptr;
+        const int cup =
+            stage >= 2 || region == 6 ||
+            memmem(match->feed_caption, strnlen(match->feed_caption, sizeof(match->feed_caption)),
+                   "CUP", 3) != nullptr;
         // Codes are four-byte fields: three characters are read at most.
         const char* key = match->nation_code;
         if ((code_empty(key) || strncmp(key, "WLD", 3) == 0) && !code_empty(home->code))

@@ -28,7 +28,7 @@ struct TvChannel
 
 struct NationChannel
 {
-    char code[4];  // the nation's three-letter code
+    char code[4];   // the nation's three-letter code
     uint8_t league; // channel row of league matches
     uint8_t cup;    // channel row of cup matches
 };

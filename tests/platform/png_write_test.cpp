@@ -64,14 +64,15 @@ TEST(PngWrite, TwoByTwoIndexedPictureLaidOutByteForByte)
     EXPECT_EQ(ihdr[17], 3);
     const uint8_t* plte = ihdr + 25;
     EXPECT_EQ(memcmp(plte + 4, "PLTE", 4), 0);
-    EXPECT_EQ(plte[8 + 3], 255); // entry 1 red
+    EXPECT_EQ(plte[8 + 3], 255);         // entry 1 red
     EXPECT_EQ(plte[8 + 4 * 3 + 2], 129); // 32 of 63 is 129 of 255
     const uint8_t* idat = plte + 12 + 768;
     EXPECT_EQ(be32(idat), 17u);
     EXPECT_EQ(memcmp(idat + 4, "IDAT", 4), 0);
     // zlib header, one final stored block of 6 bytes, the rows behind their
     // filter bytes, and the Adler-32 worked by hand: a = 11, b = 29.
-    const uint8_t z[17] = {0x78, 0x01, 1, 6, 0, 0xF9, 0xFF, 0, 1, 2, 0, 3, 4, 0x00, 0x1D, 0x00, 0x0B};
+    const uint8_t z[17] = {0x78, 0x01, 1, 6, 0,    0xF9, 0xFF, 0,   1,
+                           2,    0,    3, 4, 0x00, 0x1D, 0x00, 0x0B};
     EXPECT_EQ(memcmp(idat + 8, z, 17), 0);
     const uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
     EXPECT_EQ(memcmp(f.data() + f.size() - 12, iend, 12), 0);

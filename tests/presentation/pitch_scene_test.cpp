@@ -75,13 +75,13 @@ TEST(PitchProjection, PointsTheMappingFixes)
         float px, py, h, cx, cy;
         int sx, sy;
     } cases[] = {
-        {160, 120, 0, 0, 0, 160, 120},      // the view's centre
-        {394, 582, 0, 234, 462, 160, 120},  // the same with the match camera on the centre spot
-        {260, 220, 0, 0, 0, 250, 192},      // 100 nearer: x spread by 0.86 x 1.0501667
-        {260, 20, 0, 0, 0, 242, 48},        // 100 farther: by 0.86 x 0.9498333
-        {160, 120, 10, 0, 0, 160, 113},     // a height of 10 lifts 6.708 rows
-        {-26.86f, 120, 0, 0, 0, 0, 120},    // sx -0.2 goes toward zero, not down to -1
-        {-100, 120, 0, 0, 0, -63, 120},     // off the screen stays off it
+        {160, 120, 0, 0, 0, 160, 120},     // the view's centre
+        {394, 582, 0, 234, 462, 160, 120}, // the same with the match camera on the centre spot
+        {260, 220, 0, 0, 0, 250, 192},     // 100 nearer: x spread by 0.86 x 1.0501667
+        {260, 20, 0, 0, 0, 242, 48},       // 100 farther: by 0.86 x 0.9498333
+        {160, 120, 10, 0, 0, 160, 113},    // a height of 10 lifts 6.708 rows
+        {-26.86f, 120, 0, 0, 0, 0, 120},   // sx -0.2 goes toward zero, not down to -1
+        {-100, 120, 0, 0, 0, -63, 120},    // off the screen stays off it
     };
     for (const Case& c : cases)
     {
@@ -99,7 +99,7 @@ TEST(PitchProjection, RowTablesAndPitchShapes)
 {
     pitch_build_row_tables();
     EXPECT_EQ(g_pitch_depth_fx[120], 0);
-    EXPECT_EQ(g_pitch_scale_fx[120], 56361); // trunc(65536 x 0.86 + 0.5)
+    EXPECT_EQ(g_pitch_scale_fx[120], 56361);   // trunc(65536 x 0.86 + 0.5)
     EXPECT_EQ(g_pitch_depth_fx[0], -10886379); // trunc(65536 x -120 / 0.7224)
     EXPECT_LT(g_pitch_scale_fx[0], g_pitch_scale_fx[239]);
 
@@ -130,13 +130,15 @@ TEST_F(SceneTest, HalfwayLineAcrossRow120WithLightingOff)
     // Around it only grass (its two stripe colours and their darker grain)
     // and the white of the centre circle and spot.
     const StadiumTheme& t = g_stadium_cache.theme;
-    const uint8_t allowed[] = {t.grass_a, t.grass_b, (uint8_t)(t.grass_a - 1), (uint8_t)(t.grass_b - 1), 255};
+    const uint8_t allowed[] = {t.grass_a, t.grass_b, (uint8_t)(t.grass_a - 1),
+                               (uint8_t)(t.grass_b - 1), 255};
     int white = 0;
     for (int y = 110; y <= 130; y++)
         for (int x = 0; x < 320; x++)
         {
             const uint8_t v = p[y * 320 + x];
-            EXPECT_NE(memchr(allowed, v, sizeof(allowed)), nullptr) << x << "," << y << " = " << (int)v;
+            EXPECT_NE(memchr(allowed, v, sizeof(allowed)), nullptr)
+                << x << "," << y << " = " << (int)v;
             white += v == 255 && y != 120;
         }
     EXPECT_EQ(p[119 * 320 + 160], 255); // the spot's 5 x 3 block
@@ -175,7 +177,8 @@ TEST_F(SceneTest, ClearDaylightAtTierZeroShadesOnlyUnderTheFourTrees)
         if (first > last)
             continue;
         const int y = 2 * r;
-        EXPECT_TRUE((y >= 44 - 34 && y <= 44 + 34) || (y >= 1134 - 34 && y <= 1134 + 34)) << "row " << r;
+        EXPECT_TRUE((y >= 44 - 34 && y <= 44 + 34) || (y >= 1134 - 34 && y <= 1134 + 34))
+            << "row " << r;
         EXPECT_TRUE(4 * first >= 66 - 34 - 8 && 4 * last <= 742 + 34 + 8) << "row " << r;
         EXPECT_FALSE(4 * first > 66 + 34 + 8 && 4 * last < 742 - 34 - 8) << "row " << r;
     }
@@ -194,7 +197,8 @@ TEST_F(SceneTest, ClearDaylightAtTierZeroShadesOnlyUnderTheFourTrees)
                     const float row_y = cy + 120.0f + g_row_depth[y];
                     const float px = -120.0f + 160.0f + (float)(x - 160) / g_row_scale[y];
                     EXPECT_LT(fabsf(px - 66.0f), 34.0f + 10.0f) << x << "," << y;
-                    EXPECT_TRUE(fabsf(row_y - 44.0f) < 40.0f || fabsf(row_y - 1134.0f) < 40.0f) << x << "," << y;
+                    EXPECT_TRUE(fabsf(row_y - 44.0f) < 40.0f || fabsf(row_y - 1134.0f) < 40.0f)
+                        << x << "," << y;
                 }
         EXPECT_GT(changed, 50) << cy;
     }
@@ -225,7 +229,8 @@ TEST_F(SceneTest, GlaresOnlyFromFivePmWithLightingOn)
     struct Case
     {
         int hour, lit, glare;
-    } cases[] = {{15, 1, 0}, {16, 1, 0}, {17, 0, 0}, {17, 1, 1}, {18, 1, 1}, {20, 1, 1}, {21, 0, 0}};
+    } cases[] = {{15, 1, 0}, {16, 1, 0}, {17, 0, 0}, {17, 1, 1},
+                 {18, 1, 1}, {20, 1, 1}, {21, 0, 0}};
     for (const Case& c : cases)
     {
         m.conditions.kickoff_hour = c.hour;
@@ -240,7 +245,8 @@ TEST_F(SceneTest, GlaresOnlyFromFivePmWithLightingOn)
             EXPECT_EQ(centre, g_colour_tables.whiten[night ? 10 : 6][40]) << c.hour;
             // The beam falls toward the pitch centre: right of and below the tower.
             const int i = 8;
-            EXPECT_EQ(p[(top.sy + i) * 320 + top.sx + i + i / 2], g_colour_tables.blend[2][night ? 93 : 125][40])
+            EXPECT_EQ(p[(top.sy + i) * 320 + top.sx + i + i / 2],
+                      g_colour_tables.blend[2][night ? 93 : 125][40])
                 << c.hour;
         }
         else
@@ -359,7 +365,8 @@ TEST_F(SceneTest, LitSpansBoundTheWorkButNotThePicture)
             }
             apply_light_map(b.data(), c[0], c[1]);
             g_light_map = saved;
-            EXPECT_EQ(memcmp(a.data(), b.data(), a.size()), 0) << hour << " at " << c[0] << "," << c[1];
+            EXPECT_EQ(memcmp(a.data(), b.data(), a.size()), 0)
+                << hour << " at " << c[0] << "," << c[1];
         }
     }
 }
@@ -367,7 +374,7 @@ TEST_F(SceneTest, LitSpansBoundTheWorkButNotThePicture)
 TEST_F(SceneTest, AWildCameraOrConditionDrawsButNeverReadsOutsideATable)
 {
     g_lighting_on = 1;
-    const float cams[][2] = {{1e30f, -1e30f}, {NAN, NAN}, {-5000.0f, 9000.0f}, {INFINITY, 0.0f},
+    const float cams[][2] = {{1e30f, -1e30f}, {NAN, NAN},    {-5000.0f, 9000.0f}, {INFINITY, 0.0f},
                              {NAN, 462.0f},   {234.0f, NAN}, {-1e9f, 462.0f}};
     const int32_t hours[] = {-7, 99, 19};
     const int32_t weathers[] = {-3, 42, 1};
@@ -450,7 +457,8 @@ TEST_F(SceneTest, TierByStrengthAndACrowdThinnedByTheAttendance)
         EXPECT_EQ(t.tier, s[1]) << s[0];
     }
     m.teams[0].strength = 90;
-    auto count_far = [&]() {
+    auto count_far = [&]()
+    {
         int n = 0;
         for (int i = 0; i < STADIUM_END_ROWS; i++)
             for (int j = 0; j < STADIUM_END_PLACES; j++)

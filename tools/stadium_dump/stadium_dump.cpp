@@ -24,7 +24,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: %s OUT.png [club] [weather] [hour] [attendance] [camera x] [camera y]\n",
+        fprintf(stderr,
+                "usage: %s OUT.png [club] [weather] [hour] [attendance] [camera x] [camera y]\n",
                 argv[0]);
         return 2;
     }
