@@ -1,6 +1,7 @@
 // Rectangles, clipped lines, ellipses and colour remaps on the 320 x 240
 // staging canvas.
 #include "platform/draw2d.h"
+#include "platform/fixed.h"
 
 #include <string.h>
 
@@ -232,27 +233,6 @@ void remap_line(uint8_t* c, int x0, int y0, int x1, int y1, const uint8_t* table
     line_common(c, x0, y0, x1, y1, 0, table);
 }
 
-// Floor square root of a 64-bit value.
-static uint64_t isqrt64(uint64_t v)
-{
-    uint64_t r = 0;
-    uint64_t bit = (uint64_t)1 << 62;
-    while (bit > v)
-        bit >>= 2;
-    while (bit)
-    {
-        if (v >= r + bit)
-        {
-            v -= r + bit;
-            r = (r >> 1) + bit;
-        }
-        else
-            r >>= 1;
-        bit >>= 2;
-    }
-    return r;
-}
-
 // Half-width of row offset i. The product of the squared radii is taken in
 // 128 bits: in 32 it overflows for radii as small as 300 x 250.
 static int64_t ellipse_half_width(int rx, int ry, int64_t i)
@@ -265,7 +245,7 @@ static int64_t ellipse_half_width(int rx, int ry, int64_t i)
     u128 rx2 = (u128)rx * (u128)rx;
     u128 ry2 = (u128)ry * (u128)ry;
     u128 v = (rx2 * (ry2 - (u128)(i * i)) + ry2 / 2) / ry2;
-    return (int64_t)isqrt64((uint64_t)v);
+    return (int64_t)fx_isqrt64((uint64_t)v);
 }
 
 static void ellipse_common(uint8_t* c, int cx, int cy, int rx, int ry, uint8_t colour,

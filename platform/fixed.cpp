@@ -55,6 +55,26 @@ Fixed fx_div(Fixed a, Fixed b)
     return ((a < 0) != (b < 0)) ? (Fixed)-q : (Fixed)q;
 }
 
+uint64_t fx_isqrt64(uint64_t v)
+{
+    uint64_t r = 0;
+    uint64_t bit = (uint64_t)1 << 62;
+    while (bit > v)
+        bit >>= 2;
+    while (bit)
+    {
+        if (v >= r + bit)
+        {
+            v -= r + bit;
+            r = (r >> 1) + bit;
+        }
+        else
+            r >>= 1;
+        bit >>= 2;
+    }
+    return r;
+}
+
 void fx_normalize(const FixVec3* v, FixVec3* out)
 {
     int64_t x = v->x, y = v->y, z = v->z;

@@ -101,6 +101,9 @@ inline Fixed fx_tan(Fixed angle)
 // a / b; 0 for a zero divisor, saturated to +-(2^31 - 1).
 Fixed fx_div(Fixed a, Fixed b);
 
+// Floor square root of a 64-bit value.
+uint64_t fx_isqrt64(uint64_t v);
+
 // Unit vector of v (in and out may be the same); zero for a zero vector.
 void fx_normalize(const FixVec3* v, FixVec3* out);
 

@@ -210,7 +210,7 @@ int shell_load(ShellCamera* camera)
     if (g_no_light)
     {
         g_lighting_on = 0;
-        g_lighting_state.on = 0;
+        g_lighting.on = 0;
     }
 
     progress(16, "Lighting Ready",

@@ -118,7 +118,7 @@ TEST(StartUp, LoadingStepsInOrderThenFramesThenAnOrderlyShutdown)
 
     EXPECT_EQ(g_no_pair_table, 1);
     EXPECT_EQ(g_lighting_on, 0);
-    EXPECT_EQ(g_lighting_state.on, 0);
+    EXPECT_EQ(g_lighting.on, 0);
     EXPECT_GE(g_world_db.club_count, 2);
     for (int i = 0; i < RAW_IMAGE_COUNT; i++)
     {
