@@ -1,4 +1,5 @@
 // The shared tables of the 2D toolkit and the match view, built once.
+#include "platform/hash.h"
 #include "platform/draw2d.h"
 
 #include <math.h>
@@ -22,12 +23,7 @@ ScatterPoint g_scatter_d[24];
 
 uint32_t scatter_hash(uint32_t s)
 {
-    s ^= s >> 16;
-    s *= 2146121005u;
-    s ^= s >> 15;
-    s *= 0x846CA68Bu;
-    s ^= s >> 16;
-    return s;
+    return hash_lowbias32(s);
 }
 
 static void build_darker(void)

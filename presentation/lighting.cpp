@@ -1,4 +1,5 @@
 // lighting.cpp -- shade tables, the light map, floodlight pools and glares.
+#include "platform/clamp.h"
 #include "presentation/lighting.h"
 
 #include <math.h>
@@ -43,11 +44,6 @@ static void build_falloff(void)
             v++;
         s_falloff[i] = (uint8_t)v;
     }
-}
-
-static int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 int32_t lighting_shadows_remapped(void)
@@ -173,7 +169,7 @@ void setup_floodlight(Floodlight* light, int32_t x, int32_t y, int32_t height, i
     if (h < 1.0)
         h = 1.0;
     int e = (int)(atan2(-(double)height, h) * 180.0 / M_PI);
-    e = clampi(e, -90, 90);
+    e = clamp_i32(e, -90, 90);
     int b = (int)(atan2(dx, dy) * 180.0 / M_PI);
     if (b < 0)
         b += 360;
@@ -247,7 +243,7 @@ int32_t light_level_at(int32_t x, int32_t y, int32_t weather, int32_t hour, int3
     const int dusk = hour == 17 || hour == 18;
     if (!lights)
         light_count = 0;
-    light_count = clampi(light_count, 0, FLOODLIGHT_COUNT);
+    light_count = clamp_i32(light_count, 0, FLOODLIGHT_COUNT);
     if (y < 34)
         return night ? -32 : 128;
 
@@ -328,7 +324,7 @@ int32_t light_level_at(int32_t x, int32_t y, int32_t weather, int32_t hour, int3
         const int32_t ey = y < 84 ? 84 - y : (y > 1080 ? y - 1080 : 0);
         h -= (int32_t)((float)(ex + ey) * 1.15f);
     }
-    return clampi(h, -64, 176);
+    return clamp_i32(h, -64, 176);
 }
 
 // ---- the map -------------------------------------------------------------------------
@@ -338,7 +334,7 @@ static uint8_t dithered_level(int C, int D)
     if (C <= 121)
     {
         int v = (D - C + 128) >> 4;
-        return (uint8_t)clampi(v, 0, 12);
+        return (uint8_t)clamp_i32(v, 0, 12);
     }
     if (C <= 140)
         return 0;
@@ -351,7 +347,7 @@ void build_light_map(const MatchRecord* match, int32_t tier)
     init_lighting();
     const int32_t H = match ? match->conditions.kickoff_hour : 15;
     const int32_t W = match ? match->conditions.weather : 0;
-    tier = clampi(tier, 0, 3);
+    tier = clamp_i32(tier, 0, 3);
     const int night = H >= 19;
     const int dusk = H == 17 || H == 18;
     g_lighting.on = g_lighting_on;
@@ -409,7 +405,7 @@ void build_light_map(const MatchRecord* match, int32_t tier)
     for (int i = 0; i < LIGHT_SAMPLE_ROWS; i++)
         for (int j = 0; j < LIGHT_SAMPLE_COLS; j++)
             g_light_samples[i][j] =
-                (uint8_t)clampi(light_level_at(8 * j, 8 * i, W, H, tier, g_floodlight_count,
+                (uint8_t)clamp_i32(light_level_at(8 * j, 8 * i, W, H, tier, g_floodlight_count,
                                                g_floodlights, w, d, g),
                                 0, 255);
 
@@ -500,9 +496,9 @@ void apply_light_map(uint8_t* canvas, float cx, float cy)
         const int64_t scale = g_pitch_scale_fx[row]; // groups per map column, 16.16
         int g0 = 0, g1 = 79;
         if (L < ((int64_t)first << 16))
-            g0 = clampi((int)(((((int64_t)first << 16) - L) * scale) >> 32) - 1, 0, 79);
+            g0 = clamp_i32((int)(((((int64_t)first << 16) - L) * scale) >> 32) - 1, 0, 79);
         if (((int64_t)(last + 1) << 16) < R)
-            g1 = clampi((int)(((((int64_t)(last + 1) << 16) - L) * scale) >> 32) + 1, 0, 79);
+            g1 = clamp_i32((int)(((((int64_t)(last + 1) << 16) - L) * scale) >> 32) + 1, 0, 79);
         const uint8_t* levels = g_light_map.level[m];
         uint8_t* line = canvas + row * 320;
         for (int g = g0; g <= g1; g++)

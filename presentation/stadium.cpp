@@ -1,4 +1,5 @@
 // stadium.cpp -- choosing the stadium and keeping it in the cache.
+#include "platform/hash.h"
 #include "presentation/stadium.h"
 
 #include <stdio.h>
@@ -24,12 +25,7 @@ StadiumCache g_stadium_cache;
 
 uint32_t stadium_hash(uint32_t v)
 {
-    v ^= v >> 16;
-    v *= 0x7FEB352Du;
-    v ^= v >> 15;
-    v *= 0x846CA68Bu;
-    v ^= v >> 16;
-    return v;
+    return hash_lowbias32(v);
 }
 
 uint32_t crowd_hash(uint32_t a, uint32_t b, uint32_t seed)

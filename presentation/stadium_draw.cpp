@@ -1,4 +1,5 @@
 // stadium_draw.cpp -- painting the pitch, the stands and the furniture.
+#include "platform/clamp.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -28,11 +29,6 @@ static int view_reaches(float cy, float y0, float y1)
 static int screen_x(float x, float y, float cx, float cy)
 {
     return project_pitch_point(x, y, 0.0f, cx, cy).sx;
-}
-
-static int clamp_int(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 static int crowd_celebrating(const MatchRecord* m)
@@ -174,8 +170,8 @@ static void draw_rows(uint8_t* canvas, const MatchRecord* m, const StadiumCache*
             memset(line, S, 320);
             continue;
         }
-        const int left = clamp_int(screen_x(84.0f, Y, cx, cy), 0, 319);
-        const int right = clamp_int(screen_x(704.0f, Y, cx, cy), 0, 319);
+        const int left = clamp_i32(screen_x(84.0f, Y, cx, cy), 0, 319);
+        const int right = clamp_i32(screen_x(704.0f, Y, cx, cy), 0, 319);
         const int raw_left = screen_x(84.0f, Y, cx, cy);
         const int raw_right = screen_x(704.0f, Y, cx, cy);
         if (raw_right < 0 || raw_left > 319 || left > right)
@@ -545,7 +541,7 @@ static void draw_bench(uint8_t* canvas, const MatchRecord* m, const StadiumCache
         return;
     static const uint8_t BODY[3] = {71, 227, 6};
     static const uint8_t OUTLINE[3] = {93, 247, 13};
-    const int roof = clamp_int(c->theme.bench_roof_style, 0, 2);
+    const int roof = clamp_i32(c->theme.bench_roof_style, 0, 2);
     const uint8_t kit = m->teams[team].kit_shirt;
     ScreenBox b = ground_box(48.0f, y0, 66.0f, y1, 12.0f, cx, cy);
     box_shadow(canvas, b);

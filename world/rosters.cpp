@@ -1,6 +1,7 @@
 // rosters.cpp -- PLAYERS.KDB, squad completion by formation slot, single
 // generated players and the value and rating recomputations.
 
+#include "platform/hash.h"
 #include "world/rosters.h"
 
 #include <stdio.h>
@@ -16,12 +17,7 @@ static const uint8_t slot_roles[SQUAD_SIZE] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 3,
 
 uint32_t lowbias32(uint32_t x)
 {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
+    return hash_lowbias32(x);
 }
 
 static int skill_sum(const SquadPlayer* p)

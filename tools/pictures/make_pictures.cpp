@@ -7,6 +7,7 @@
 // frames. Index 0 is transparent where a picture is laid over others (logo,
 // player strip, balls, goal).
 
+#include "platform/hash.h"
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -122,12 +123,7 @@ void gradient(Pic& p, int x0, int y0, int x1, int y1, int first, int last)
 
 uint32_t hash32(uint32_t v)
 {
-    v ^= v >> 16;
-    v *= 0x7FEB352Du;
-    v ^= v >> 15;
-    v *= 0x846CA68Bu;
-    v ^= v >> 16;
-    return v;
+    return hash_lowbias32(v);
 }
 
 // ---------------------------------------------------------------------------
