@@ -17,7 +17,7 @@ void shell_build_context(ShellContext* c)
 {
     c->world = &g_world_db;
     c->match = &g_match;
-    c->career = 0;         // set once the manager career is in the program
+    c->career = &g_career;
     c->referee_career = 0; // no referee career in the program yet
     c->home_picker = &g_home_picker;
     c->away_picker = &g_away_picker;
