@@ -150,19 +150,11 @@ TEST_F(CareerHub, NextMatchPlayedLiveHandsTheFixtureToTheMatch)
         EXPECT_EQ(g_match.tv_goal_replays, 0);
         EXPECT_EQ(g_match.show_radar, 1);
         EXPECT_EQ(g_match.show_momentum_bar, 0);
-        if (own_home)
-        {
-            EXPECT_EQ(g_match.conditions.attendance, g_career.attendance);
-            EXPECT_EQ(g_match.conditions.home_support, g_career.fan_approval);
-        }
-        else
-        {
-            const int ovr = g_world_db.clubs[home].ovr;
-            int want = 58 + std::max(0, (ovr * 40 - 880) / 71);
-            want = std::min(want, 98);
-            EXPECT_EQ(g_match.conditions.attendance, want);
-            EXPECT_EQ(g_match.conditions.home_support, 68);
-        }
+        // At home the career's own gate and fans; away the home club's.
+        const int ovr = g_world_db.clubs[home].ovr;
+        const int away_gate = std::min(58 + std::max(0, (ovr * 40 - 880) / 71), 98);
+        EXPECT_EQ(g_match.conditions.attendance, own_home ? g_career.attendance : away_gate);
+        EXPECT_EQ(g_match.conditions.home_support, own_home ? g_career.fan_approval : 68);
     }
 
     // A cup final of a second-tier club.
