@@ -47,6 +47,8 @@ TEST_F(CareerScreens, SaveQuitToMenuAndLoadBackShowsTheSameHub)
     EXPECT_EQ(g_career.active, 0);
     memset(&g_career, 0, sizeof(g_career));
     g_save_slot = 0;
+    g_hub_cursor = 5; // screen state left from elsewhere: a load resets it
+    g_market_cursor = 3;
 
     // The menu's career entry finds the save; L opens the slots to load.
     open_career_setup();
@@ -64,6 +66,7 @@ TEST_F(CareerScreens, SaveQuitToMenuAndLoadBackShowsTheSameHub)
     EXPECT_EQ(heard_ids(), std::vector<int>{SFX_SHORT_WHISTLE});
     EXPECT_EQ(g_career.active, 1);
     EXPECT_EQ(memcmp(&career_before, &g_career, sizeof(CareerState)), 0);
+    EXPECT_EQ(g_market_cursor, 0);
     EXPECT_EQ(hub_before, picture()) << "the hub shows the same state";
 }
 
