@@ -9,7 +9,10 @@
 
 #include <string>
 
+// The shell's frame tests have a fixture named Frame of their own.
+#define Frame WindowFrame
 #include "../platform/window_support.h"
+#undef Frame
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "shell/career_screens.h"
@@ -28,7 +31,7 @@ static void press(int key)
     memset(g_key_pressed, 0, sizeof(g_key_pressed));
 }
 
-static void save_shot(const Frame& f, const char* name)
+static void save_shot(const WindowFrame& f, const char* name)
 {
     const char* dir = getenv("KORVELL_SHOT_DIR");
     if (!dir)
@@ -42,7 +45,7 @@ static void save_shot(const Frame& f, const char* name)
 }
 
 // The window pixel over the centre of a canvas pixel (4x scale).
-static const uint8_t* shown(const Frame& f, int x, int y)
+static const uint8_t* shown(const WindowFrame& f, int x, int y)
 {
     return f.at(x * 4 + 2, y * 4 + 2);
 }
@@ -86,7 +89,7 @@ TEST(CareerWindow, HubTableAndSquadAsPresented)
     ASSERT_EQ(g_screen_id, SCREEN_CAREER_HUB);
     press(0);
 
-    Frame hub = read_window();
+    WindowFrame hub = read_window();
     ASSERT_EQ(hub.w, 1280);
     save_shot(hub, "hub");
     // The selected menu entry's bar (81) and marker (121), the background
@@ -100,7 +103,7 @@ TEST(CareerWindow, HubTableAndSquadAsPresented)
     press(SC_DOWN);
     press(SC_ENTER);
     ASSERT_EQ(g_screen_id, SCREEN_LEAGUE_TABLE);
-    Frame table = read_window();
+    WindowFrame table = read_window();
     save_shot(table, "table");
     const int own_row = career_window_own_row();
     ASSERT_GE(own_row, 0);
@@ -112,7 +115,7 @@ TEST(CareerWindow, HubTableAndSquadAsPresented)
     g_hub_cursor = 4;
     press(SC_ENTER);
     ASSERT_EQ(g_screen_id, SCREEN_SQUAD);
-    Frame squad = read_window();
+    WindowFrame squad = read_window();
     save_shot(squad, "squad");
     EXPECT_TRUE(same(shown(squad, 300, 42), shown(hub, 100, 40))) << "cursor row on 81";
     EXPECT_FALSE(same(shown(squad, 300, 54), shown(squad, 300, 42)));
