@@ -143,3 +143,12 @@ TEST_F(CareerScreens, SetupHintStatesTheModestRule)
     step({K_ESC});
     EXPECT_EQ(g_screen_id, SCREEN_MAIN_MENU);
 }
+
+TEST_F(CareerScreens, RegionRowOfAWorldWithoutRegionsStaysPut)
+{
+    g_world_db.region_count = 0;
+    g_career_picker.region = 0;
+    picker_step_filtered(&g_career_picker, 0, 1);
+    picker_step_filtered(&g_career_picker, 0, -1);
+    EXPECT_EQ(g_career_picker.region, 0);
+}
