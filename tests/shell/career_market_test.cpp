@@ -2,7 +2,7 @@
 // role filter, and a job offer taken.
 #include "career_screens_fixture.h"
 
-class CareerMarket : public CareerScreens
+class TransferScreens : public CareerScreens
 {
   protected:
     Club* own = nullptr;
@@ -35,7 +35,7 @@ class CareerMarket : public CareerScreens
     }
 };
 
-TEST_F(CareerMarket, SigningsAndTheirFanGain)
+TEST_F(TransferScreens, SigningsAndTheirFanGain)
 {
     // 1200 gives +3, 3000 gives +5.
     struct Case
@@ -70,7 +70,7 @@ TEST_F(CareerMarket, SigningsAndTheirFanGain)
     EXPECT_TRUE(text_drawn_at(canvas, 256, 39, "SOLD", 240));
 }
 
-TEST_F(CareerMarket, RefusedSigningsChangeNothing)
+TEST_F(TransferScreens, RefusedSigningsChangeNothing)
 {
     // An outfield player into slot #1.
     g_market_cursor = 1;
@@ -92,7 +92,7 @@ TEST_F(CareerMarket, RefusedSigningsChangeNothing)
     EXPECT_TRUE(text_drawn_at(canvas, 254, 51, "$1200K", 143));
 }
 
-TEST_F(CareerMarket, RoleFilterAndTargetSlot)
+TEST_F(TransferScreens, RoleFilterAndTargetSlot)
 {
     struct Case
     {
@@ -140,7 +140,7 @@ TEST_F(CareerMarket, RoleFilterAndTargetSlot)
     EXPECT_EQ(g_screen_id, SCREEN_CAREER_HUB);
 }
 
-TEST_F(CareerMarket, JobOfferTaken)
+TEST_F(TransferScreens, JobOfferTaken)
 {
     g_screen_id = SCREEN_CAREER_HUB;
     // Two offers: a club of another nation's top league, and one more.
@@ -182,7 +182,7 @@ TEST_F(CareerMarket, JobOfferTaken)
     EXPECT_EQ(g_career.season, 1);
 }
 
-TEST_F(CareerMarket, NoOffersSaysHowToEarnThem)
+TEST_F(TransferScreens, NoOffersSaysHowToEarnThem)
 {
     g_career.offer_count = 0;
     g_screen_id = SCREEN_JOB_OFFERS;
