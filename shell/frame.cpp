@@ -11,6 +11,7 @@
 #include "platform/sys.h"
 #include "presentation/compositor.h"
 #include "presentation/sound_bank.h"
+#include "shell/career_screens.h"
 #include "shell/context.h"
 #include "shell/menu_input.h"
 #include "shell/music.h"
@@ -27,6 +28,8 @@ Canvas g_shell_canvas;
 void shell_screen_input(int32_t screen, float dt)
 {
     (void)dt;
+    if (career_screen_input(screen))
+        return;
     switch (screen)
     {
     case SCREEN_OPTIONS:
@@ -39,6 +42,8 @@ void shell_screen_input(int32_t screen, float dt)
 
 void shell_screen_draw(uint8_t* target, int32_t screen)
 {
+    if (career_screen_draw(target, screen))
+        return;
     switch (screen)
     {
     case SCREEN_MATCH:
