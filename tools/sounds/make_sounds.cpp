@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <thread>
 #include <vector>
 
 #include "menu_music.h"
@@ -373,9 +374,17 @@ int main(int argc, char** argv)
         snprintf(name, sizeof(name), "KV_CH%d.WAV", i);
         ok &= write_wav(dir, name, chant(CHANTS[i]));
     }
+    // The tracks are composed side by side: each has its own notes and noise,
+    // so the bytes do not depend on the order the threads finish in.
+    Wave tracks[MENU_MUSIC_TRACKS];
+    std::vector<std::thread> composers;
+    for (int i = 0; i < MENU_MUSIC_TRACKS; i++)
+        composers.emplace_back([&tracks, i] { tracks[i] = menu_music_track(i); });
+    for (std::thread& t : composers)
+        t.join();
     for (int i = 0; i < MENU_MUSIC_TRACKS; i++)
     {
-        Wave track = menu_music_track(i);
+        const Wave& track = tracks[i];
         if (track.empty())
         {
             fprintf(stderr, "make_sounds: menu-music track %d has a fault in its score\n", i);

@@ -225,9 +225,8 @@ static const String STRINGS[] = {
 static void pluck(Song& s, Wave& out, double t0, double dur, double f, double vel, double from,
                   const String& k)
 {
-    static float line[2048];
+    float line[2048] = {};
     const int MASK = 2047;
-    memset(line, 0, sizeof(line));
     double held = fmin(dur, k.sustain * 1.5);
     size_t count = (size_t)((held + k.release * 6.0) * RATE);
     double loss = pow(10.0, -3.0 / (k.sustain * f));
@@ -577,7 +576,7 @@ static void hit(Song& s, int kind, double t0, double vel)
             a += k_hi * (metal - a);
             b += k_hi * (n - b);
             if (kind == RIDE)
-                v = 0.35 * (metal - a) * exp(-t * 3.2) + 0.12 * sine(2960.0 * t) * exp(-t * 4.0) +
+                v = 0.35 * (metal - a) * exp(-t * 3.2) + 0.05 * sine(2960.0 * t) * exp(-t * 9.0) +
                     0.3 * (n - b) * exp(-t * 60.0);
             else
                 v = (0.3 * (metal - a) + 0.6 * (n - b)) * exp(-t * 2.3);
@@ -1114,7 +1113,7 @@ static void candle_groove(Song& s)
                        "r:2 F5:2 A5:4 G5:2 F5:2 D5:4  E5:4 D5:4 C#5:6 E5:2 "
                        "D5:3 E5:1 F5:2 A5:2 G5:2 F5:2 E5:2 D5:2  Bb4:4 A4:2 G4:2 A4:2 C#5:2 E5:4";
     melody(s, FLUTE, tune, 0, 8, 0.30);
-    melody(s, EPIANO, tune, 8, 8, 0.34, 0.0, 12);
+    melody(s, EPIANO, tune, 8, 8, 0.4);
     comp(s, EPIANO, "x--.x-...x-..o-.", 57, 0.13, 0.006, true, 0, 8);
     comp(s, EPIANO, "x--.x-.o.x-..o-.", 57, 0.11, 0.006, true, 8, 16);
     comp(s, PAD, "x---------------", 50, 0.05, 0.0, true);
@@ -1188,8 +1187,8 @@ static void guitar_afterglow(Song& s)
     comp(s, PAD, "x---------------", 52, 0.045);
     bass(s, ROUND_BASS, "R-------R---5---", 33, 0.36);
     drums(s, SOFT_KICK, "x.......x.x.....", 0.6);
-    drums(s, BRUSH, "....x.......x...", 0.5);
-    drums(s, HAT, "o.,.o.,.o.,.o.,.", 0.16);
+    drums(s, BRUSH, "....x.......x...", 0.26);
+    drums(s, HAT, "o.,.o.,.o.,.o.,.", 0.14);
     echo(s, 60.0 / 76.0 * 0.75, 0.45, 0.4);
     reverb(s, 0.35, 0.8);
 }
@@ -1303,7 +1302,7 @@ static void whispers_and_wood(Song& s)
     drums(s, WOOD_LO, "x...........", 0.22);
     drums(s, WOOD_HI, "....o...o...", 0.16);
     drums(s, SHAKER, ",.,.,.,.,.,.", 0.14, 8, 16);
-    breath(s, 4, 0.12);
+    breath(s, 4, 0.035);
     reverb(s, 0.4, 0.8);
 }
 
@@ -1316,7 +1315,8 @@ Wave menu_music_track(int track)
 {
     if (track < 0 || track >= MENU_MUSIC_TRACKS)
         return Wave();
-    sine_init();
+    static const bool table_ready = (sine_init(), true); // once, whatever the threads
+    (void)table_ready;
     Song s;
     TRACKS[track](s);
     master(s);
