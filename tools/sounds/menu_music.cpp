@@ -1093,7 +1093,7 @@ static void master(Song& s)
         top = fmax(top, fabs(v));
     }
     double rms = sqrt(power / (double)s.n) + 1e-9;
-    double gain = fmin(0.24 / rms, 1.8 / top);
+    double gain = fmin(0.24 / rms, 2.2 / top);
     for (float& v : s.mix)
         v = (float)(tanh(gain * v) * 0.97);
 }
@@ -1117,7 +1117,7 @@ static void candle_groove(Song& s)
     comp(s, EPIANO, "x--.x-...x-..o-.", 57, 0.13, 0.006, true, 0, 8);
     comp(s, EPIANO, "x--.x-.o.x-..o-.", 57, 0.11, 0.006, true, 8, 16);
     comp(s, PAD, "x---------------", 50, 0.05, 0.0, true);
-    bass(s, ROUND_BASS, "R--.R..58-.7.R.A", 38, 0.42);
+    bass(s, ROUND_BASS, "R--.R..58-.7.R.A", 38, 0.32);
     drums(s, SOFT_KICK, "x.....x.x.....o.", 0.8);
     drums(s, RIM, "....x.......x...", 0.35);
     drums(s, SNARE, "..........,....,", 0.25);
@@ -1136,13 +1136,13 @@ static void crimson_chords(Song& s)
            "A4:2 B4:2 C5:4 E5:6 A5:2  A5:4 G5:2 F5:2 C5:8  D5:4 F5:4 A5:4 F5:4  G#5:8 E5:4 B4:4 "
            "C6:6 A5:2 F5:8  D6:6 B5:2 G5:8  E5:4 G5:4 B5:4 G5:4  A5:8 E5:4 C5:4 "
            "F5:6 E5:2 D5:4 A4:4  C5:4 A4:4 B4:4 D5:4  E5:8 D5:4 B4:4  G#4:8 B4:4 D5:4",
-           0, 16, 0.26);
+           0, 16, 0.42);
     // Power chords: palm-muted quavers, an open accent on the beat.
-    power(s, DRIVEN_GUITAR, "x---o-o-x---o-x-", 40, 0.16);
+    power(s, DRIVEN_GUITAR, "x---o-o-x---o-x-", 40, 0.2);
     comp(s, ORGAN, "x---------------", 55, 0.07);
-    bass(s, PICK_BASS, "R-R-R-R-R-R-R-5-", 33, 0.5, 0.8);
-    drums(s, KICK, "x.....x.x.x.....", 0.9);
-    drums(s, SNARE, "....x.......x...", 0.6);
+    bass(s, PICK_BASS, "R-R-R-R-R-R-R-5-", 33, 0.42, 0.8);
+    drums(s, KICK, "x.....x.x.x.....", 0.6);
+    drums(s, SNARE, "....x.......x...", 0.42);
     drums(s, HAT, "x.o.x.o.x.o.x.o.", 0.3);
     drums(s, CRASH, "x...............", 0.35, 0, 1);
     drums(s, CRASH, "x...............", 0.35, 8, 9);
@@ -1160,11 +1160,11 @@ static void golden_neckline(Song& s)
                           "F#5:4 Eb5:4 D5:4 C5:4  Bb4:6 D5:2 F5:8 ";
     const char* first_end = "E5:4 G5:4 Bb5:4 A5:4  G5:4 E5:4 F#5:4 D5:4  F5:4 D5:4 E5:4 G4:4";
     const char* second_end = "F5:4 Db5:4 Bb4:8  C5:4 E5:4 Eb5:4 C5:4  Bb4:4 A4:2 G4:2 E4:4 G4:4";
-    melody(s, MUTED_HORN, (std::string(opening) + first_end).c_str(), 0, 8, 0.34, 0.0, 0, 0.85);
-    melody(s, MUTED_HORN, (std::string(opening) + second_end).c_str(), 8, 8, 0.34, 0.0, 0, 0.85);
+    melody(s, MUTED_HORN, (std::string(opening) + first_end).c_str(), 0, 8, 0.55, 0.0, 0, 0.85);
+    melody(s, MUTED_HORN, (std::string(opening) + second_end).c_str(), 8, 8, 0.55, 0.0, 0, 0.85);
     melody(s, BELL, (std::string(opening) + second_end).c_str(), 8, 8, 0.07, 0.0, 12);
-    comp(s, NYLON, "x..x..x...x..x....x..x..x...x.x.", 55, 0.2, 0.005, true);
-    bass(s, ROUND_BASS, "R-----5-5-----R-", 36, 0.42);
+    comp(s, NYLON, "x..x..x...x..x....x..x..x...x.x.", 55, 0.34, 0.005, true);
+    bass(s, ROUND_BASS, "R-----5-5-----R-", 36, 0.26);
     drums(s, RIM, "x..x...x..x.....", 0.25);
     drums(s, SHAKER, "x,o,x,o,x,o,x,o,", 0.22);
     drums(s, SOFT_KICK, "x.....x.x.....x.", 0.45);
@@ -1182,10 +1182,10 @@ static void guitar_afterglow(Song& s)
         "B4:6 G#4:2 B4:4 E5:4  E5:6 D#5:2 C#5:8  C#5:4 B4:4 A4:4 C#5:4  D#5:4 C#5:4 B4:8 "
         "G#5:6 F#5:2 E5:4 B4:4  D#5:6 E5:2 F#5:4 D#5:4  E5:4 C#5:4 A4:4 B4:2 C#5:2  F#5:8 ^D#5:8 "
         "E5:3 G#5:1 B5:4 G#5:4 E5:4  D#5:6 B4:2 G#4:8  A4:4 C#5:4 E5:4 C#5:4  E5:8 D#5:8",
-        0, 12, 0.42, 0.55);
-    pick(s, STEEL, "B.1.2.3.4.3.2.1.", 52, 40, 0.13, 2.5);
-    comp(s, PAD, "x---------------", 52, 0.045);
-    bass(s, ROUND_BASS, "R-------R---5---", 33, 0.36);
+        0, 12, 1.3, 0.55);
+    pick(s, STEEL, "B.1.2.3.4.3.2.1.", 52, 40, 0.4, 2.5);
+    comp(s, PAD, "x---------------", 52, 0.06);
+    bass(s, ROUND_BASS, "R-------R---5---", 33, 0.22);
     drums(s, SOFT_KICK, "x.......x.x.....", 0.6);
     drums(s, BRUSH, "....x.......x...", 0.26);
     drums(s, HAT, "o.,.o.,.o.,.o.,.", 0.14);
@@ -1205,9 +1205,9 @@ static void moonlight_pickings(Song& s)
            "D5:2 E5:2 F5:2 A5:6  Bb5:6 G5:4 D5:2  C#5:4 E5:2 G5:4 E5:2  D5:12 "
            "C6:6 A5:4 F5:2  G5:6 E5:6  F5:4 A5:2 D6:6  C6:4 B5:2 A5:6 "
            "D6:6 A5:4 F5:2  G5:6 Bb5:4 A5:2  D5:6 C#5:6  E5:6 r:6",
-           0, 16, 0.3);
-    pick(s, NYLON, "B-1-2-3-2-1-", 55, 38, 0.2, 3.0, 0, 8);
-    pick(s, NYLON, "B-1-2-F-3-2-", 55, 38, 0.2, 3.0, 8, 16);
+           0, 16, 0.22);
+    pick(s, NYLON, "B-1-2-3-2-1-", 55, 38, 0.65, 3.0, 0, 8);
+    pick(s, NYLON, "B-1-2-F-3-2-", 55, 38, 0.65, 3.0, 8, 16);
     comp(s, PAD, "x-----------", 50, 0.035, 0.0, false, 8, 16);
     drums(s, TOM, "x.....o.....", 0.22);
     drums(s, SHAKER, "o.,.,.o.,.,.", 0.16);
@@ -1228,11 +1228,11 @@ static void sapphire_touch(Song& s)
            "F5:4 D5:4 E5:4 Bb4:4  Ab4:4 C5:4 D5:4 F5:4 "
            "Eb5:6 G5:2 C6:8  B5:6 Ab5:2 F5:8  Bb5:4 A5:2 G5:2 D5:8  E5:4 G5:4 Bb5:4 G5:4 "
            "Ab5:6 G5:2 F5:4 C5:4  D5:4 F5:4 Ab5:6 G5:2  G5:8 D5:4 Bb4:4  C5:4 Ab4:4 F4:4 Ab4:4",
-           0, 16, 0.36);
-    walk(s, UPRIGHT, 33, 0.62);
-    comp(s, EPIANO, "x-....o-..........o-......x-....", 53, 0.11, 0.004, true);
-    drums(s, RIDE, "x...x.o.x...x.o.", 0.34);
-    drums(s, HAT, "....x.......x...", 0.22);
+           0, 16, 0.3);
+    walk(s, UPRIGHT, 33, 0.95);
+    comp(s, EPIANO, "x-....o-..........o-......x-....", 53, 0.14, 0.004, true);
+    drums(s, RIDE, "x...x.o.x...x.o.", 0.9);
+    drums(s, HAT, "....x.......x...", 0.3);
     drums(s, SOFT_KICK, ",...,...,...,...", 0.3);
     drums(s, SNARE, "..........,.........,.....,.....", 0.18);
     reverb(s, 0.3, 0.78);
@@ -1252,9 +1252,9 @@ static void silky_nights(Song& s)
            "Eb5:6 G5:2 Bb5:8  Ab5:4 ^G5:4 F5:4 C5:4  F5:3 Ab5:1 C6:4 Ab5:4 F5:4 "
            "G5:6 ^Eb5:2 C5:8  Db5:4 F5:4 Ab5:4 C6:4  Bb5:8 G5:8",
            0, 12, 0.34, 0.0, 0, 0.97);
-    comp(s, PAD, "x---------------", 51, 0.06);
+    comp(s, PAD, "x---------------", 51, 0.08);
     comp(s, EPIANO, "x-------..o-----", 56, 0.1, 0.01, true);
-    bass(s, FRETLESS, "R-------..R-5-7-", 32, 0.5, 0.95);
+    bass(s, FRETLESS, "R-------..R-5-7-", 32, 0.38, 0.95);
     drums(s, SOFT_KICK, "x.......x..x....", 0.65);
     drums(s, SNAP, "....x.......x...", 0.45);
     drums(s, HAT, "o,o,o,o,o,o,o,o,", 0.12);
@@ -1273,8 +1273,8 @@ static void velvet_frets(Song& s)
            "Bb4:2 ^B4:2 D5:4 r:8  G5:4 E5:2 C5:2 Bb4:4 G4:4  A4:2 C5:2 Eb5:2 ^E5:2 G5:8 "
            "F5:4 D5:2 B4:2 G4:8  G#4:4 B4:4 D5:4 E5:4  C5:4 E5:4 G5:2 E5:2 C5:4 "
            "F#5:6 A5:2 C6:4 A5:4  G5:4 D5:4 B4:2 D5:2 G#4:4  A4:4 C5:4 D5:2 F#4:2 A4:4",
-           0, 12, 0.5, 0.25);
-    comp(s, MUTED_GUITAR, "..o...o...o...o.", 55, 0.16, 0.003);
+           0, 12, 1.2, 0.25);
+    comp(s, MUTED_GUITAR, "..o...o...o...o.", 55, 0.6, 0.003);
     comp(s, ORGAN, "x---------------", 53, 0.05, 0.0, true);
     bass(s, UPRIGHT, "R-3-5-6-8-6-5-3-", 31, 0.55);
     drums(s, SOFT_KICK, "x.......x.......", 0.6);
@@ -1297,8 +1297,8 @@ static void whispers_and_wood(Song& s)
     melody(s, MARIMBA, first, 0, 8, 0.42);
     melody(s, MARIMBA, second, 8, 8, 0.3);
     melody(s, FLUTE, second, 8, 8, 0.3, 0.0, -12, 0.95);
-    pick(s, NYLON, "B-----------", 55, 40, 0.26, 2.0);
-    comp(s, NYLON, "....x---x---", 55, 0.13, 0.012);
+    pick(s, NYLON, "B-----------", 55, 40, 0.5, 2.0);
+    comp(s, NYLON, "....x---x---", 55, 0.3, 0.012);
     drums(s, WOOD_LO, "x...........", 0.22);
     drums(s, WOOD_HI, "....o...o...", 0.16);
     drums(s, SHAKER, ",.,.,.,.,.,.", 0.14, 8, 16);
