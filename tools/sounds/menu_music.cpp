@@ -1121,6 +1121,9 @@ static void candle_groove(Song& s)
     drums(s, SOFT_KICK, "x.....x.x.....o.", 0.8);
     drums(s, RIM, "....x.......x...", 0.35);
     drums(s, SNARE, "..........,....,", 0.25);
+    // A soft roll turns each eight-bar phrase.
+    drums(s, SNARE, "..........,.,,o,", 0.3, 7, 8);
+    drums(s, SNARE, "..........,.,,o,", 0.3, 15, 16);
     drums(s, HAT, "xoxoxoxoxoxoxoxo", 0.22);
     reverb(s, 0.35, 0.78);
 }
@@ -1146,6 +1149,8 @@ static void crimson_chords(Song& s)
     drums(s, HAT, "x.o.x.o.x.o.x.o.", 0.3);
     drums(s, CRASH, "x...............", 0.35, 0, 1);
     drums(s, CRASH, "x...............", 0.35, 8, 9);
+    drums(s, SNARE, "........o.o.xxxx", 0.36, 7, 8);
+    drums(s, SNARE, "........o.o.xxxx", 0.36, 15, 16);
     reverb(s, 0.22, 0.7);
 }
 
@@ -1188,6 +1193,7 @@ static void guitar_afterglow(Song& s)
     bass(s, ROUND_BASS, "R-------R---5---", 33, 0.22);
     drums(s, SOFT_KICK, "x.......x.x.....", 0.6);
     drums(s, BRUSH, "....x.......x...", 0.26);
+    drums(s, BRUSH, "........o.o.o.o.", 0.16, 11, 12);
     drums(s, HAT, "o.,.o.,.o.,.o.,.", 0.14);
     echo(s, 60.0 / 76.0 * 0.75, 0.45, 0.4);
     reverb(s, 0.35, 0.8);
@@ -1279,6 +1285,7 @@ static void velvet_frets(Song& s)
     bass(s, UPRIGHT, "R-3-5-6-8-6-5-3-", 31, 0.55);
     drums(s, SOFT_KICK, "x.......x.......", 0.6);
     drums(s, BRUSH, "....x.......x...", 0.3);
+    drums(s, SNARE, "........o.o.o.x.", 0.22, 11, 12);
     drums(s, RIDE, "x.o.x.o.x.o.x.o.", 0.18);
     echo(s, 60.0 / 92.0 * 0.5, 0.3, 0.3);
     reverb(s, 0.28, 0.76);
