@@ -20,12 +20,13 @@
 // ---- building blocks ------------------------------------------------------------
 
 // One cycle of a sine, looked up with linear interpolation: the tracks sound
-// millions of partials, and the table keeps the tool quick.
-static float g_sine[4097];
+// millions of partials, and the table keeps the tool quick. Two guard entries:
+// a phase a hair below a whole cycle rounds up to the cycle's end.
+static float g_sine[4098];
 
 static void sine_init(void)
 {
-    for (int i = 0; i <= 4096; i++)
+    for (int i = 0; i <= 4097; i++)
         g_sine[i] = (float)sin(TWO_PI * i / 4096.0);
 }
 
@@ -513,7 +514,6 @@ enum Drum
     BRUSH,
     RIM,
     HAT,
-    OPEN_HAT,
     RIDE,
     SHAKER,
     SNAP,
@@ -525,8 +525,10 @@ enum Drum
 
 static void hit(Song& s, int kind, double t0, double vel)
 {
-    static const double LENGTH[] = {0.35, 0.3, 0.25, 0.3,  0.07, 0.07, 0.4,
-                                    1.3,  0.1, 0.14, 0.16, 0.2,  0.5,  1.8};
+    // Seconds each kind rings, in the order of Drum.
+    static const double LENGTH[] = {0.35, 0.3,  0.25, 0.3, 0.07, 0.07, 1.3,
+                                    0.1,  0.14, 0.16, 0.2, 0.5,  1.8};
+    static_assert(sizeof(LENGTH) / sizeof(LENGTH[0]) == CRASH + 1, "a length for every drum");
     static const double METAL[6] = {421.0, 613.0, 747.0, 897.0, 1211.0, 1583.0};
     Ring r(s.mix, s.n, t0);
     size_t count = (size_t)(LENGTH[kind] * RATE);
@@ -562,9 +564,8 @@ static void hit(Song& s, int kind, double t0, double vel)
                 0.3 * n * exp(-t * 150.0);
             break;
         case HAT:
-        case OPEN_HAT:
             a += k_hi * (n - a);
-            v = 0.6 * (n - a) * exp(-t * (kind == HAT ? 70.0 : 9.0));
+            v = 0.6 * (n - a) * exp(-t * 70.0);
             break;
         case RIDE:
         case CRASH:
