@@ -1,6 +1,6 @@
 // make_sounds -- synthesizes the game's own sounds into a folder: the eight
-// match effects, the eight crowd chants and two menu-music tracks, all 8-bit
-// unsigned mono PCM at 22,050 Hz.
+// match effects, the eight crowd chants and the nine menu-music tracks, all
+// 8-bit unsigned mono PCM at 22,050 Hz.
 //
 //   make_sounds <folder>
 #include <math.h>
@@ -9,12 +9,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <thread>
 #include <vector>
 
-static const int RATE = 22050;
-static const double TWO_PI = 6.283185307179586;
-
-typedef std::vector<float> Wave;
+#include "menu_music.h"
+#include "wave.h"
 
 static uint32_t rng_state = 0x5EED5EEDu;
 
@@ -352,99 +351,6 @@ static Wave chant(const Chant& c)
     return w;
 }
 
-// ---- menu music ------------------------------------------------------------------------
-
-struct Track
-{
-    double bpm;
-    double root;       // Hz of the key's tonic, for the bass
-    const int* chords; // semitones of each bar's chord root
-    const int* melody; // per eighth note, -99 a rest
-    int bars;
-};
-
-static const int CHORDS_A[] = {0, 5, 7, 0, 9, 5, 7, 7};
-static const int MELODY_A[] = {
-    12, -99, 16, 19, 16, -99, 12, 14,  17, -99, 21, 17,  16, 14,  12,  -99,
-    19, -99, 19, 21, 23, -99, 19, 17,  16, -99, 12, 14,  16, -99, -99, -99,
-    21, -99, 19, 17, 16, -99, 12, 16,  17, -99, 21, 24,  21, -99, 17,  -99,
-    19, 17,  16, 14, 19, -99, 23, -99, 24, -99, 19, -99, 14, -99, -99, -99,
-};
-static const int CHORDS_B[] = {0, 0, 8, 8, 5, 5, 7, 7};
-static const int MELODY_B[] = {
-    7, 10,  12, -99, 12, 10,  7,  -99, 3,  -99, 5,   7,   -99, 5,   3,   -99,
-    8, -99, 12, 15,  12, -99, 8,  7,   8,  -99, -99, 10,  12,  -99, -99, -99,
-    5, -99, 8,  12,  10, -99, 8,  5,   3,  -99, 5,   8,   7,   -99, -99, -99,
-    7, -99, 11, 14,  12, -99, 11, 7,   14, -99, 12,  -99, 11,  -99, -99, -99,
-};
-
-static const Track TRACKS[2] = {
-    {126.0, 110.0, CHORDS_A, MELODY_A, 8},
-    {108.0, 98.0, CHORDS_B, MELODY_B, 8},
-};
-
-static double square(double phase, double duty)
-{
-    return fmod(phase / TWO_PI, 1.0) < duty ? 0.6 : -0.6;
-}
-
-static double triangle(double phase)
-{
-    double x = fmod(phase / TWO_PI, 1.0);
-    return x < 0.5 ? 4.0 * x - 1.0 : 3.0 - 4.0 * x;
-}
-
-// Two passes of the tune, so it loops on a bar line.
-static Wave music(const Track& m)
-{
-    double eighth = 30.0 / m.bpm;
-    int steps = m.bars * 8;
-    double length = steps * eighth * 2.0;
-    Wave w = make(length);
-    double lead = 0.0, bass = 0.0, arp = 0.0;
-    LowPass hat_hp(6000.0);
-    for (size_t i = 0; i < w.size(); i++)
-    {
-        double t = (double)i / RATE;
-        int step = (int)(t / eighth) % steps;
-        double in_step = fmod(t, eighth);
-        int bar = step / 8;
-        double chord = m.chords[bar];
-        double v = 0.0;
-
-        int note = m.melody[step];
-        if (note != -99)
-        {
-            double f = m.root * 2.0 * pow(2.0, note / 12.0);
-            lead += TWO_PI * f / RATE;
-            v += square(lead, 0.25) * 0.45 * exp(-in_step * 3.0) *
-                 ramp(in_step, eighth, 0.004, 0.01);
-        }
-        // Bass on the chord root, walking root-fifth on quarter notes.
-        double bass_semis = chord + ((step / 2) % 2 ? 7.0 : 0.0);
-        bass += TWO_PI * m.root / 2.0 * pow(2.0, bass_semis / 12.0) / RATE;
-        v += triangle(bass) * 0.5;
-        // A quiet arpeggio of the chord in sixteenths.
-        static const int ARP[4] = {0, 4, 7, 12};
-        int a = (int)(t / (eighth * 0.5)) % 4;
-        arp += TWO_PI * m.root * pow(2.0, (chord + ARP[a]) / 12.0) / RATE;
-        v += square(arp, 0.5) * 0.12;
-        // Drums: a kick on beats, a snare on the off-beats, hats on eighths.
-        double beat_pos = fmod(t, eighth * 2.0);
-        int beat = (int)(t / (eighth * 2.0)) % 4;
-        if (beat % 2 == 0)
-            v += sin(TWO_PI * (50.0 + 90.0 * exp(-beat_pos * 35.0)) * beat_pos) *
-                 exp(-beat_pos * 12.0) * 0.7;
-        else
-            v += noise() * exp(-beat_pos * 25.0) * 0.35;
-        double n = noise();
-        v += (n - hat_hp.step(n)) * exp(-in_step * 60.0) * 0.25;
-        w[i] = (float)v;
-    }
-    normalise(w, 0.8);
-    return w;
-}
-
 int main(int argc, char** argv)
 {
     if (argc < 2)
@@ -468,8 +374,26 @@ int main(int argc, char** argv)
         snprintf(name, sizeof(name), "KV_CH%d.WAV", i);
         ok &= write_wav(dir, name, chant(CHANTS[i]));
     }
-    ok &= write_wav(dir, "KV_BGM0.WAV", music(TRACKS[0]));
-    ok &= write_wav(dir, "KV_BGM1.WAV", music(TRACKS[1]));
+    // The tracks are composed side by side: each has its own notes and noise,
+    // so the bytes do not depend on the order the threads finish in.
+    Wave tracks[MENU_MUSIC_TRACKS];
+    std::vector<std::thread> composers;
+    for (int i = 0; i < MENU_MUSIC_TRACKS; i++)
+        composers.emplace_back([&tracks, i] { tracks[i] = menu_music_track(i); });
+    for (std::thread& t : composers)
+        t.join();
+    for (int i = 0; i < MENU_MUSIC_TRACKS; i++)
+    {
+        const Wave& track = tracks[i];
+        if (track.empty())
+        {
+            fprintf(stderr, "make_sounds: menu-music track %d has a fault in its score\n", i);
+            return 1;
+        }
+        char name[32];
+        snprintf(name, sizeof(name), "KV_BGM%d.WAV", i);
+        ok &= write_wav(dir, name, track);
+    }
     if (!ok)
     {
         fprintf(stderr, "make_sounds: could not write into %s\n", dir);
