@@ -11,11 +11,13 @@
 #include "presentation/compositor.h"
 #include "presentation/sound_bank.h"
 #include "shell/context.h"
+#include "shell/front_door.h"
 #include "shell/menu_input.h"
 #include "shell/music.h"
 #include "shell/options.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
+#include "shell/team_picker.h"
 #include "shell/trailer.h"
 
 #define SC_F9  67
@@ -25,15 +27,27 @@ Canvas g_shell_canvas;
 
 void shell_screen_input(int32_t screen, float dt)
 {
-    (void)dt;
     switch (screen)
     {
     case SCREEN_OPTIONS:
         options_screen_input();
         break;
-    // Screens whose keys are not handled yet take none.
+    case SCREEN_SPLASH:
+        splash_screen_input(dt);
+        break;
     case SCREEN_MAIN_MENU:
+        main_menu_input();
+        break;
     case SCREEN_FRIENDLY_SETUP:
+        match_setup_input(0);
+        break;
+    case SCREEN_QUICK_REFEREE_SETUP:
+        match_setup_input(1);
+        break;
+    case SCREEN_CREDITS:
+        credits_input();
+        break;
+    // Screens whose keys are not handled yet take none.
     case SCREEN_MATCH:
     case SCREEN_FULL_TIME_REPORT:
     case SCREEN_CAREER_SETUP:
@@ -44,9 +58,7 @@ void shell_screen_input(int32_t screen, float dt)
     case SCREEN_JOB_OFFERS:
     case SCREEN_SEASON_SUMMARY:
     case SCREEN_MANAGER_SLOTS:
-    case SCREEN_SPLASH:
     case SCREEN_REFEREE_MODE:
-    case SCREEN_QUICK_REFEREE_SETUP:
     case SCREEN_REFEREE_CAREER_SETUP:
     case SCREEN_REFEREE_HUB:
     case SCREEN_REFEREE_ASSIGNMENTS:
@@ -59,7 +71,6 @@ void shell_screen_input(int32_t screen, float dt)
     case SCREEN_PRESS_ROOM:
     case SCREEN_CALENDAR:
     case SCREEN_HIGHLIGHTS:
-    case SCREEN_CREDITS:
     default:
         break;
     }
@@ -76,9 +87,22 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
         draw_options_screen(target, &g_options, g_menu_pad.present,
                             g_options_return_screen == SCREEN_MATCH);
         break;
-    // Screens not drawn yet leave the cleared canvas.
+    case SCREEN_SPLASH:
+        draw_splash_screen(target);
+        break;
     case SCREEN_MAIN_MENU:
+        draw_main_menu(target);
+        break;
     case SCREEN_FRIENDLY_SETUP:
+        draw_match_setup(target, &g_home_picker, &g_away_picker, 0);
+        break;
+    case SCREEN_QUICK_REFEREE_SETUP:
+        draw_match_setup(target, &g_home_picker, &g_away_picker, 1);
+        break;
+    case SCREEN_CREDITS:
+        draw_credits(target);
+        break;
+    // Screens not drawn yet leave the cleared canvas.
     case SCREEN_FULL_TIME_REPORT:
     case SCREEN_CAREER_SETUP:
     case SCREEN_CAREER_HUB:
@@ -88,9 +112,7 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
     case SCREEN_JOB_OFFERS:
     case SCREEN_SEASON_SUMMARY:
     case SCREEN_MANAGER_SLOTS:
-    case SCREEN_SPLASH:
     case SCREEN_REFEREE_MODE:
-    case SCREEN_QUICK_REFEREE_SETUP:
     case SCREEN_REFEREE_CAREER_SETUP:
     case SCREEN_REFEREE_HUB:
     case SCREEN_REFEREE_ASSIGNMENTS:
@@ -103,7 +125,6 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
     case SCREEN_PRESS_ROOM:
     case SCREEN_CALENDAR:
     case SCREEN_HIGHLIGHTS:
-    case SCREEN_CREDITS:
     default:
         break;
     }
