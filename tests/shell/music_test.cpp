@@ -1,6 +1,5 @@
 // The menu music heard on mixer voice 7: each kind of screen plays its own
-// playlist, missing tracks are skipped, F9 and F10, and quick changes that
-// never read a freed track.
+// playlist, missing tracks are skipped, F9 and F10, and quick changes.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -228,10 +227,10 @@ TEST_F(Music, F9TwiceRestartsTheTrackFromItsStart)
     EXPECT_EQ(g_mix_channels[MUSIC_VOICE].play_pos, 0u);
 }
 
-TEST_F(Music, QuickChangesNeverReadAFreedTrack)
+TEST_F(Music, ChangesInQuickSuccessionLeaveNothingOfTheEarlierTracks)
 {
     // Track 0 is loud, the others silent: any sound after the changes below
-    // would come from track 0's freed buffer.
+    // would be track 0 still heard.
     write_track(0, 255);
     for (int t = 1; t < MUSIC_TRACKS; t++)
         write_track(t, 128);
