@@ -9,7 +9,10 @@
 #include "match/match_record.h"
 #include "presentation/lighting.h"
 #include "shell/benchmark.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
 #include "shell/cmdline.h"
+#include "shell/startup.h"
 #include "shell/shell_state.h"
 #include "shell/team_picker.h"
 #include "picker_world.h"
@@ -247,6 +250,30 @@ TEST_F(Benchmark, FixtureFromTheCommandLineOrThePickers)
     g_bench_hour = 30;
     bench_setup_fixture();
     EXPECT_EQ(g_match.conditions.kickoff_hour, 22);
+}
+
+} // namespace
+
+namespace
+{
+
+// "-bench" runs with no frame cap: the limiter never waits.
+TEST(BenchmarkConfig, NoFrameCapWithTheBenchmarkOnly)
+{
+    char prog[] = "korvell", bench[] = "-bench";
+    char* argv[] = {prog, bench};
+    EngineConfig config;
+    shell_parse_command_line(2, argv);
+    shell_fill_engine_config(&config);
+    EXPECT_EQ(config.frame_rate_cap, -1);
+    frame_timer_init(config.frame_rate_cap);
+    EXPECT_EQ(g_frame_timer.target_fps, 0);
+
+    shell_parse_command_line(1, argv);
+    shell_fill_engine_config(&config);
+    EXPECT_EQ(config.frame_rate_cap, 0);
+    frame_timer_init(config.frame_rate_cap);
+    EXPECT_EQ(g_frame_timer.target_fps, 60);
 }
 
 } // namespace
