@@ -6,6 +6,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/engine.h"
@@ -246,6 +249,44 @@ TEST_F(Music, ChangesInQuickSuccessionLeaveNothingOfTheEarlierTracks)
     enter(SCREEN_MAIN_MENU); // and again
     EXPECT_EQ(voice7(), 5);
     EXPECT_EQ(peak(512), 0);
+}
+
+
+// The mixer's feeder thread may be reading the fading track at the moment a
+// new track is started. Here a stand-in feeder holds the mixer lock with the
+// old track's data in hand, as the real one does inside a mix pass: the start
+// must wait for it before that data is freed.
+TEST_F(Music, ATrackStartWaitsForTheFeederBeforeFreeingTheFadingTrack)
+{
+    write_track(0, 255);
+    for (int t = 1; t < MUSIC_TRACKS; t++)
+        write_track(t, 128);
+    enter(SCREEN_MAIN_MENU);
+    enter(SCREEN_FRIENDLY_SETUP); // track 0 is the fade tail now
+
+    std::atomic<int> holding{0};
+    int changed = 0;
+    uint32_t length = 0;
+    std::thread feeder(
+        [&]
+        {
+            mix_lock();
+            const WavSample* fading = &g_music_slots[1 - g_music_slot];
+            const uint8_t* data = fading->data;
+            length = fading->length;
+            holding = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            for (uint32_t i = 0; i < length; i++)
+                changed += data[i] != 255;
+            mix_unlock();
+        });
+    while (!holding)
+        std::this_thread::yield();
+    enter(SCREEN_MAIN_MENU); // track 2 goes into track 0's buffer
+    feeder.join();
+    EXPECT_EQ(length, 30000u);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(voice7(), 2);
 }
 
 } // namespace
