@@ -10,7 +10,6 @@
 #include "platform/raw_image.h"
 #include "platform/staging.h"
 #include "presentation/match_sound.h"
-#include "shell/atlas.h"
 #include "shell/highlights.h"
 #include "shell/menu_input.h"
 #include "shell/music.h"
