@@ -17,7 +17,7 @@ const uint8_t SURROUND[4] = {35, 34, 36, 33};
 
 const char* const STADIUM_TIER_NAMES[4] = {"Tier 0 (Humble Ground)", "Tier 1 (Open Terraces)",
                                            "Tier 2 (Grand Bowl)", "Tier 3 (Mega Arena)"};
-const char* const MOWING_PATTERN_NAMES[6] = {"Horizontal (44)", "Vertical (48)",
+const char* const MOW_PATTERN_NAMES[6] = {"Horizontal (44)", "Vertical (48)",
                                              "Checker (44x44)", "Narrow Horiz (26)",
                                              "Diagonal (48)",   "Wide+Worn (62)"};
 

@@ -27,7 +27,7 @@ extern const uint8_t GRASS_B[4];
 extern const uint8_t SURROUND[4];
 // Names of the tiers and the mowing patterns (the benchmark report prints them).
 extern const char* const STADIUM_TIER_NAMES[4];
-extern const char* const MOWING_PATTERN_NAMES[6];
+extern const char* const MOW_PATTERN_NAMES[6];
 
 struct StadiumTheme
 {

@@ -5,6 +5,7 @@
 // screen machine reaches them through career_screen_input/_draw.
 #pragma once
 
+#include "shell/front_door.h"
 #include <stdint.h>
 
 struct WorldDb;
@@ -36,8 +37,6 @@ void reset_career_screen_state(void);
 extern char g_manager_name[MANAGER_NAME_CHARS];
 extern const char* const ManagerNamePresets[MANAGER_PRESETS];
 extern int32_t g_manager_preset_index;
-extern int32_t g_career_setup_row; // 0 name, 1..6 the picker rows
-extern int32_t g_any_career_save;
 
 // The main menu's "MANAGER CAREER" item: looks for a saved career, puts the
 // set-up on its name row and a modest club, opens the set-up with the whistle.

@@ -34,8 +34,6 @@ const char* const ManagerNamePresets[MANAGER_PRESETS] = {
     "BOSS", "KELVO", "MARDEN", "OSRIK", "TAVIN", "FENRO", "HALVIK", "DORAN",
 };
 int32_t g_manager_preset_index;
-int32_t g_career_setup_row;
-int32_t g_any_career_save;
 
 // Typing: scan codes in the order they are tried, and the character of each.
 static const uint8_t NAME_KEYS[38] = {

@@ -6,7 +6,7 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "presentation/match_sound.h"
-#include "shell/atlas_open.h"
+#include "shell/atlas.h"
 #include "shell/career_screens.h"
 #include "shell/career_ui.h"
 #include "shell/menu_input.h"

@@ -2,6 +2,7 @@
 #include "shell/cmdline.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -118,8 +119,17 @@ void shell_parse_command_line(int argc, char** argv)
         {
             if (next)
             {
-                strncpy(g_bench_log_path, next, BENCH_LOG_PATH_CHARS - 1);
-                g_bench_log_path[BENCH_LOG_PATH_CHARS - 1] = 0;
+                // A path that does not fit is refused, never cut short into
+                // the name of some other file.
+                if (strlen(next) < BENCH_LOG_PATH_CHARS)
+                    strcpy(g_bench_log_path, next);
+                else
+                {
+                    g_bench_log_path[0] = 0;
+                    printf("-out: the path is longer than %d characters; the report goes to "
+                           "standard output only\n",
+                           BENCH_LOG_PATH_CHARS - 1);
+                }
                 i++;
             }
         }

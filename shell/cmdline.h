@@ -11,7 +11,7 @@ extern int32_t g_bench_weather; // Weather
 extern int32_t g_bench_hour;
 extern int32_t g_bench_home; // club index, -1 for the picker's
 extern int32_t g_bench_away;
-extern char g_bench_log_path[BENCH_LOG_PATH_CHARS];
+extern char g_bench_log_path[BENCH_LOG_PATH_CHARS]; // empty: no log file
 extern int32_t g_no_light;
 extern int32_t g_no_jit;
 extern int32_t g_low_ram;

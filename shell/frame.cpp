@@ -13,11 +13,13 @@
 #include "presentation/sound_bank.h"
 #include "shell/career_screens.h"
 #include "shell/context.h"
+#include "shell/front_door.h"
 #include "shell/menu_input.h"
 #include "shell/music.h"
 #include "shell/options.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
+#include "shell/team_picker.h"
 #include "shell/trailer.h"
 
 #define SC_F9  67
@@ -27,13 +29,27 @@ Canvas g_shell_canvas;
 
 void shell_screen_input(int32_t screen, float dt)
 {
-    (void)dt;
     if (career_screen_input(screen))
         return;
     switch (screen)
     {
     case SCREEN_OPTIONS:
         options_screen_input();
+        break;
+    case SCREEN_SPLASH:
+        splash_screen_input(dt);
+        break;
+    case SCREEN_MAIN_MENU:
+        main_menu_input();
+        break;
+    case SCREEN_FRIENDLY_SETUP:
+        match_setup_input(0);
+        break;
+    case SCREEN_QUICK_REFEREE_SETUP:
+        match_setup_input(1);
+        break;
+    case SCREEN_CREDITS:
+        credits_input();
         break;
     default: // a screen whose keys are not handled yet takes none
         break;
@@ -52,6 +68,21 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
     case SCREEN_OPTIONS:
         draw_options_screen(target, &g_options, g_menu_pad.present,
                             g_options_return_screen == SCREEN_MATCH);
+        break;
+    case SCREEN_SPLASH:
+        draw_splash_screen(target);
+        break;
+    case SCREEN_MAIN_MENU:
+        draw_main_menu(target);
+        break;
+    case SCREEN_FRIENDLY_SETUP:
+        draw_match_setup(target, &g_home_picker, &g_away_picker, 0);
+        break;
+    case SCREEN_QUICK_REFEREE_SETUP:
+        draw_match_setup(target, &g_home_picker, &g_away_picker, 1);
+        break;
+    case SCREEN_CREDITS:
+        draw_credits(target);
         break;
     default: // a screen not drawn yet leaves the cleared canvas
         break;

@@ -108,9 +108,12 @@ void music_start_track(int32_t track)
     g_music_slot = slot;
     g_music_track = track;
     FixVec4 origin = {0, 0, 0, 0};
+    // One locked step, so the feeder never mixes a first block positionally.
+    mix_lock();
     mix_play(MUSIC_VOICE, &g_music_slots[slot], &origin, (Fixed)(0.85f * g_music_gain * FX_ONE),
              100 * FX_ONE, 1);
     mix_set_2d(MUSIC_VOICE);
+    mix_unlock();
 }
 
 static int voice7_active(void)

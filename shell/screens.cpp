@@ -24,7 +24,7 @@ int32_t g_leave_dialog_open;
 float g_splash_timer;
 int32_t g_main_menu_cursor;
 int32_t g_setup_side;
-int32_t g_setup_row;
+int32_t g_setup_row = 3;
 int32_t g_setup_sheet_club = -1;
 int32_t g_setup_weather;
 int32_t g_setup_kickoff_hour = 15;
@@ -64,7 +64,7 @@ void shell_reset_screen_state(void)
     g_splash_timer = 0;
     g_main_menu_cursor = 0;
     g_setup_side = 0;
-    g_setup_row = 0;
+    g_setup_row = 3;
     g_setup_sheet_club = -1;
     g_setup_weather = 0;
     g_setup_kickoff_hour = 15;

@@ -122,13 +122,25 @@ TEST(CommandLine, NumbersForHourAndClubs)
     EXPECT_EQ(s.hour, 15);
 }
 
-TEST(CommandLine, OutPathKeepsItsFirst63Characters)
+TEST(CommandLine, OutPathLongerThan63CharactersIsRefusedNotCut)
 {
-    std::string longpath(100, 'p');
-    Switches s = parse({"-out", longpath});
+    Switches s = parse({"-out", std::string(63, 'p')});
     EXPECT_EQ(s.out, std::string(63, 'p'));
     s = parse({"-out", "bench/run1.log"});
     EXPECT_EQ(s.out, "bench/run1.log");
+
+    // Cutting it would write the report to some other file: no log at all,
+    // and the run says why.
+    for (size_t length : {64, 100})
+    {
+        testing::internal::CaptureStdout();
+        s = parse({"-out", std::string(length, 'p'), "-nolight"});
+        std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s.out, "") << length;
+        EXPECT_EQ(s.no_light, 1) << "the path is still consumed";
+        EXPECT_NE(said.find("-out"), std::string::npos) << said;
+        EXPECT_NE(said.find("standard output only"), std::string::npos) << said;
+    }
 }
 
 TEST(CommandLine, FlagsInBothSpellingsAndUnknownArgumentsIgnored)

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "platform/sys.h"
@@ -143,15 +146,18 @@ TEST_F(Frame, F10UnmutesWithoutTouchingTheStoredOptionOnlyOutsideSplashAndMatch)
 
 TEST_F(Frame, EveryScreenHasItsBranch)
 {
-    // Screens not built yet draw nothing and take no keys; the Options and
-    // career screens draw their whole picture.
+    // Screens not built yet draw nothing and take no keys; the built ones
+    // (front door, options, the manager career's) draw their whole picture.
+    const int32_t drawn[] = {SCREEN_OPTIONS,        SCREEN_SPLASH,  SCREEN_MAIN_MENU,
+                             SCREEN_FRIENDLY_SETUP, SCREEN_CREDITS, SCREEN_QUICK_REFEREE_SETUP};
     for (int32_t s = 0; s < SCREEN_COUNT; s++)
     {
         shell_reset_screen_state();
         g_screen_id = s;
         memset(canvas, 9, sizeof(canvas));
         frame({K_ESC, K_ENTER, K_SPACE, K_UP, K_DOWN, K_LEFT, K_RIGHT, K_C, K_W}, 0.02f);
-        if (s == SCREEN_OPTIONS || career_screen_draw(canvas, s))
+        if (std::find(std::begin(drawn), std::end(drawn), s) != std::end(drawn) ||
+            career_screen_draw(canvas, s))
         {
             EXPECT_EQ(count(0, 0, 319, 239, 9), 0);
             continue;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "world/world_db.h"
 #include "x_window.h"
 
 static const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
@@ -214,4 +215,95 @@ TEST(Program, WithoutAPaletteTheEngineStartFailsWithExitCodeOne)
                              "[BOOT] 3/3 Building DARURO.PAL color, light & blend tables...\n",
                              "[BOOT] ERROR: Vornex engine_init() failed!\n",
                          });
+}
+
+// The report block: from its first rule of 70 '=' to its closing rule.
+static std::string report_block(const std::string& out)
+{
+    const std::string eq(70, '=');
+    size_t start = out.find(eq + "\n");
+    if (start == std::string::npos)
+        return "";
+    size_t total = out.find("TOTAL FRAME TIME:", start);
+    if (total == std::string::npos)
+        return "";
+    size_t end = out.find(eq + "\n", total);
+    if (end == std::string::npos)
+        return "";
+    return out.substr(start, end + eq.size() + 1 - start);
+}
+
+static std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream s(text);
+    std::string line;
+    while (std::getline(s, line))
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(Program, BenchmarkPrintsItsReportAndWritesTheSameLinesToTheLog)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    char tmpl[] = "/tmp/korvell_bench_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string log = std::string(tmpl) + "/b.log";
+
+    ProgramRun run = start_program(PROGRAM, {"-bench", "60", "-out", log, "-weather", "rain",
+                                             "-hour", "20"});
+    ASSERT_GT(run.pid, 0);
+    int code = wait_program(run, 120000);
+    std::string out = read_all(run.out_path);
+    remove(run.out_path.c_str());
+    std::string written = read_all(log);
+    std::string cmd = std::string("rm -rf '") + tmpl + "'";
+    (void)system(cmd.c_str());
+
+    EXPECT_EQ(code, 0) << out;
+    const std::string block = report_block(out);
+    ASSERT_FALSE(block.empty()) << out;
+    EXPECT_EQ(written, block) << "the log holds the same lines, and nothing else";
+    std::vector<std::string> lines = lines_of(block);
+    ASSERT_EQ(lines.size(), 31u) << block;
+    EXPECT_EQ(lines[1], "             KORVELL IN-MATCH 2D RENDERER BENCHMARK");
+    EXPECT_EQ(lines[3], "Platform:         Linux x86-64 | OpenGL 320x240 palette canvas");
+    EXPECT_EQ(lines[6], "Environment:      RAINY | 20:00 | Attendance: 95%");
+    EXPECT_EQ(lines[8], "Benchmark Frames: 60 frames (warmup: 10)");
+    EXPECT_EQ(lines[16], "IN-MATCH BREAKDOWN (Per-frame average & % of total frame):");
+    EXPECT_EQ(lines[22].rfind("   - Match Lighting (C-", 0), 0u) << "lit: C-2M or C-4K";
+    EXPECT_EQ(lines[29].rfind("TOTAL FRAME TIME:", 0), 0u);
+    // No menu was opened: the report comes between the start-up and the
+    // engine's closing banner.
+    expect_in_order(out, {"[BOOT] 3/3", "Benchmark Frames: 60", "VORNEX is going bye bye!"});
+}
+
+TEST(Program, BenchmarkFixtureFromTheCommandLine)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    // The names come from the world the build made.
+    ASSERT_TRUE(world_db_alloc(&g_world_db));
+    ASSERT_EQ(load_world(&g_world_db, KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB"), 1);
+    ASSERT_GE(g_world_db.club_count, 7);
+    const std::string home = g_world_db.clubs[5].name;
+    const std::string away = g_world_db.clubs[6].name;
+    world_db_free(&g_world_db);
+
+    ProgramRun run = start_program(PROGRAM, {"-bench", "10", "-home", "5", "-away", "5", "-hour",
+                                             "5", "-weather", "snow", "-nolight", "-out", "/"});
+    ASSERT_GT(run.pid, 0);
+    int code = wait_program(run, 120000);
+    std::string out = read_all(run.out_path);
+    remove(run.out_path.c_str());
+
+    EXPECT_EQ(code, 0) << out;
+    std::vector<std::string> lines = lines_of(report_block(out));
+    ASSERT_EQ(lines.size(), 31u) << out;
+    EXPECT_EQ(lines[4].rfind("Fixture:          " + home + " (", 0), 0u) << lines[4];
+    EXPECT_NE(lines[4].find(" vs " + away + " ("), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[6], "Environment:      SNOWY | 05:00 | Attendance: 95%");
+    EXPECT_EQ(lines[8], "Benchmark Frames: 30 frames (warmup: 10)") << "at least 30";
+    EXPECT_EQ(lines[22].rfind("   - Match Lighting (OFF     ):", 0), 0u) << lines[22];
 }

@@ -126,6 +126,35 @@ TEST(StartUp, LoadingStepsInOrderThenFramesThenAnOrderlyShutdown)
         EXPECT_EQ(g_raw_images[i].width, g_raw_image_files[i].width);
     }
     EXPECT_EQ(g_away_picker.control, CONTROL_CPU);
+    // Both set-up pickers start in the first league of the first nation of
+    // region 0: home on its first club, away twelve clubs on (wrapping).
+    {
+        const WorldDb* db = &g_world_db;
+        int32_t nation = -1, league = -1;
+        for (int32_t i = 0; i < db->nation_count && nation < 0; i++)
+            if (db->nations[i].region == 0)
+                nation = i;
+        for (int32_t i = 0; i < db->league_count && league < 0; i++)
+            if (db->leagues[i].nation == nation)
+                league = i;
+        std::vector<int32_t> clubs;
+        for (int32_t i = 0; i < db->club_count; i++)
+            if (db->clubs[i].league == league)
+                clubs.push_back(i);
+        ASSERT_FALSE(clubs.empty());
+        EXPECT_EQ(g_home_picker.region, 0);
+        EXPECT_EQ(g_home_picker.nation, nation);
+        EXPECT_EQ(g_home_picker.league, league);
+        EXPECT_EQ(g_home_picker.club, clubs[0]);
+        EXPECT_EQ(g_home_picker.formation, db->clubs[clubs[0]].formation);
+        EXPECT_EQ(g_home_picker.control, CONTROL_PLAY_AND_COACH);
+        EXPECT_EQ(g_away_picker.league, league);
+        EXPECT_EQ(g_away_picker.club, clubs[12 % clubs.size()]);
+        // The career starts at a modest club.
+        const Club* career = &db->clubs[g_career_picker.club];
+        EXPECT_TRUE(career->ovr < 73 || db->leagues[career->league].tier >= 2)
+            << (int)career->ovr;
+    }
     EXPECT_EQ(g_shell_context.world, &g_world_db);
     EXPECT_EQ(g_shell_context.quit, &g_quit);
     EXPECT_EQ(g_shell_context.career, &g_career);

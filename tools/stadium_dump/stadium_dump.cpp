@@ -65,7 +65,7 @@ int main(int argc, char** argv)
 
     printf("%s (%s): %s | %s, weather %d, %02d:00, attendance %d%%, channel %s\n",
            g_match.teams[0].name, g_match.teams[0].code, STADIUM_TIER_NAMES[cache->theme.tier],
-           MOWING_PATTERN_NAMES[cache->theme.mowing_pattern], weather, hour, attendance,
+           MOW_PATTERN_NAMES[cache->theme.mowing_pattern], weather, hour, attendance,
            cache->channel.full_name);
     if (!png_write_indexed(argv[1], s_picture, 320, 240, &g_palette))
     {

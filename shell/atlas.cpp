@@ -1,12 +1,11 @@
-// atlas_open.cpp -- the way into the competitions atlas from any screen.
-#include "shell/atlas_open.h"
+// atlas.cpp -- the competitions atlas.
+#include "shell/atlas.h"
 
-#include "shell/career_ui.h"
+#include "presentation/match_sound.h"
 #include "shell/screens.h"
 #include "world/world_db.h"
 
-void open_competitions_atlas(int32_t return_screen, int32_t unused, int32_t region,
-                             int32_t league)
+void open_competitions_atlas(int32_t return_screen, int32_t unused, int32_t region, int32_t league)
 {
     (void)unused;
     g_atlas_return_screen = return_screen;
@@ -17,5 +16,5 @@ void open_competitions_atlas(int32_t return_screen, int32_t unused, int32_t regi
     g_atlas_scroll = 0;
     g_atlas_sheet_club = -1;
     g_screen_id = SCREEN_COMPETITIONS_ATLAS;
-    ui_tick();
+    play_sfx(SFX_UI_TICK, 0.35f);
 }

@@ -1,0 +1,9 @@
+// highlights.cpp -- the highlights archive.
+#include "shell/highlights.h"
+
+// Empty until the highlights archive lands.
+void open_highlights_archive(int32_t return_screen, int32_t reel_slot)
+{
+    (void)return_screen;
+    (void)reel_slot;
+}
