@@ -176,13 +176,19 @@ int tex_load_raw_sized(TextureSlot* slot, const char* path, uint32_t width, uint
     return 1;
 }
 
-int nrml_install(NormalMapSlot* slot, const char* name, const uint8_t* data, uint64_t size)
+// Only the listed sizes hold a whole map; anything else is refused rather
+// than labelled 64 x 64 over fewer bytes than readers address.
+static int nrml_size_ok(uint64_t size)
 {
     uint32_t side = nrml_side_for_size(size);
-    // Only the listed sizes hold a whole map; anything else is refused
-    // rather than labelled 64 x 64 over fewer bytes than readers address.
-    if (size != (uint64_t)side * side * 3)
+    return size == (uint64_t)side * side * 3;
+}
+
+int nrml_install(NormalMapSlot* slot, const char* name, const uint8_t* data, uint64_t size)
+{
+    if (!nrml_size_ok(size))
         return 0;
+    uint32_t side = nrml_side_for_size(size);
     uint8_t* pixels = (uint8_t*)malloc((size_t)size);
     char* copy = strdup(name);
     if (!pixels || !copy)
@@ -334,9 +340,8 @@ static void load_normal_map(FolderWalk* walk, const char* entry)
     long end = ftell(f);
     fseek(f, 0, SEEK_SET);
     uint64_t size = end > 0 ? (uint64_t)end : 0;
-    uint32_t side = nrml_side_for_size(size);
     uint8_t* data = nullptr;
-    if (size == (uint64_t)side * side * 3)
+    if (nrml_size_ok(size)) // a refused size is not even read
     {
         data = (uint8_t*)malloc((size_t)size);
         if (data && fread(data, 1, (size_t)size, f) == size)
