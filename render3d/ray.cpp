@@ -2,6 +2,7 @@
 #include "render3d/ray.h"
 
 #include <string.h>
+#include <strings.h>
 
 #include "render3d/asset_files.h"
 #include "render3d/terrain.h"

@@ -190,6 +190,21 @@ TEST_F(Data3dTest, FilesBeforeSubFoldersInNameOrderWithTheHoldingFolderAsGroup)
         << out;
 }
 
+TEST_F(Data3dTest, AFolderLinkedToItselfEndsWhereThePathWouldBeCut)
+{
+    write_bytes("ASSTS/TEXTR/ALBDO/A.RAW", pattern_bytes(256));
+    std::filesystem::create_directory_symlink(".", "ASSTS/TEXTR/ALBDO/loop");
+    tex_load_folder("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo);
+    // "assts\textr\albdo\" + k x "loop\" + "*.raw" fits 127 characters up
+    // to k = 20: the file is found 21 times, and the walk ends.
+    for (int k = 0; k <= 20; k++)
+    {
+        ASSERT_NE(g_tex_albedo.slots[k].pixels, nullptr) << k;
+        EXPECT_STREQ(g_tex_albedo.slots[k].group, k == 0 ? "ALBDO" : "loop");
+    }
+    EXPECT_EQ(g_tex_albedo.slots[21].pixels, nullptr);
+}
+
 TEST_F(Data3dTest, AFullTableSkipsFurtherFiles)
 {
     for (int i = 0; i < TEXTURE_SLOTS - 1; i++)
