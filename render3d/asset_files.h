@@ -10,7 +10,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#define ASSET_PATH_CHARS 127 // longer paths are cut here (and then name no file)
+#define ASSET_PATH_CHARS  127 // longer paths are cut here (and then name no file)
 #define ASSET_ENTRY_CHARS 259
 
 // out (ASSET_PATH_CHARS + 1 bytes) := a followed by b, cut to 127 characters.

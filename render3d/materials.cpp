@@ -312,7 +312,7 @@ void mat_apply_key(int32_t s, const char* key, const char* value)
         // Out of range (or not a number) saturates rather than overflowing.
         if (d != d)
             d = 0;
-        m->lod_distance[s] = d >= 2147483647.0 ? INT32_MAX
+        m->lod_distance[s] = d >= 2147483647.0    ? INT32_MAX
                              : d <= -2147483648.0 ? INT32_MIN
                                                   : (int32_t)d;
     }

@@ -35,10 +35,10 @@ extern char* g_material_names[MATERIAL_SLOTS];
 
 struct MaterialTable
 {
-    int16_t texture[MATERIAL_SLOTS];     // g_tex_albedo slot, -1 none
-    int16_t lod_texture[MATERIAL_SLOTS]; // g_tex_albedo slot, -1 none
+    int16_t texture[MATERIAL_SLOTS];      // g_tex_albedo slot, -1 none
+    int16_t lod_texture[MATERIAL_SLOTS];  // g_tex_albedo slot, -1 none
     int32_t lod_distance[MATERIAL_SLOTS]; // 16.16
-    int16_t heightmap[MATERIAL_SLOTS];   // g_tex_height slot, -1 none
+    int16_t heightmap[MATERIAL_SLOTS];    // g_tex_height slot, -1 none
     int8_t heightmap_amp[MATERIAL_SLOTS];
     int16_t normalmap[MATERIAL_SLOTS]; // g_normal_maps slot, -1 none
     int16_t roughmap[MATERIAL_SLOTS];  // g_tex_rough slot, -1 none

@@ -148,7 +148,8 @@ int raw_read(const char* path, uint8_t* dest, uint32_t width, uint32_t height)
         fclose(f);
         return 0;
     }
-    int ok = fread(buffer, 1, (size_t)size, f) == size && raw_decode(buffer, size, dest, width, height);
+    int ok =
+        fread(buffer, 1, (size_t)size, f) == size && raw_decode(buffer, size, dest, width, height);
     free(buffer);
     fclose(f);
     if (!ok)
@@ -443,9 +444,8 @@ static void table_free(TextureTable* table)
 
 void tex_free_all(void)
 {
-    TextureTable* tables[] = {&g_tex_albedo,     &g_tex_sky,       &g_tex_height,
-                              &g_terrain_height, &g_terrain_blend, &g_tex_rough,
-                              &g_tex_metal,      &g_tex_spec};
+    TextureTable* tables[] = {&g_tex_albedo,    &g_tex_sky,   &g_tex_height, &g_terrain_height,
+                              &g_terrain_blend, &g_tex_rough, &g_tex_metal,  &g_tex_spec};
     for (TextureTable* t : tables)
         table_free(t);
     for (int i = 0; i < TEXTURE_SLOTS; i++)

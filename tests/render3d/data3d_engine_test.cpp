@@ -62,35 +62,36 @@ TEST(Data3dEngine, StartUpLoadsAndLogsTheGeneratedDataAndShutdownEmptiesIt)
     ASSERT_EQ(up, 1) << out;
     pin_gl_driver_modules();
 
-    expect_in_order(out, {
-                             "[CONSOLE] Initializing texture manager...\n\n",
-                             "[CONSOLE] Loading texture:ASSTS\\TEXTR\\ALBDO\\GRASS.RAW\n"
-                             "[CONSOLE] Loading RAW:ASSTS\\TEXTR\\ALBDO\\GRASS.RAW | w:64 h:64\n"
-                             "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\ALBDO\\GRASS.RAW\n\n",
-                             "[CONSOLE] Loading RAW:ASSTS\\TEXTR\\ALBDO\\STONE.RAW | w:128 h:128\n",
-                             "[CONSOLE] Loading texture:ASSTS\\TEXTR\\ALBDO\\ROCKS\\MOSS.RAW\n",
-                             "[CONSOLE] Loading texture:ASSTS\\TEXTR\\SKY\\DUSK.RAW\n",
-                             "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\TERRN\\HILLS\\HEIGHT_128x64.RAW\n",
-                             "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\TERRN\\WORLD\\BLEND0000_64x64.RAW\n",
-                             "[CONSOLE] Loading texture:ASSTS\\TEXTR\\HEIGHT\\GRASS_H.RAW\n",
-                             "[CONSOLE] Loading texture:ASSTS\\TEXTR\\ROUG\\PLATE_R.RAW\n",
-                             "[CONSOLE] Loading texture:ASSTS\\TEXTR\\METAL\\PLATE_M.RAW\n",
-                             "[CONSOLE] Loading texture:ASSTS\\TEXTR\\SPEC\\PLATE_S.RAW\n",
-                             "[CONSOLE] Texture manager initialized.\n\n",
-                             "[CONSOLE] Initializing material manager...\n\n",
-                             "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\PRTCL\\DUST.RAW\n\n",
-                             "[CONSOLE] MAT: loaded 3 particle textures\n",
-                             "[CONSOLE] MAT: auto-seeded 10 materials from textures\n",
-                             "[CONSOLE] Loading material: ASSTS\\MATL\\GRASS.CML -> slot 0\n",
-                             "[CONSOLE] MAT: applied 9 .CML override(s)\n",
-                             "[CONSOLE] Material manager initialized.\n",
-                         });
+    expect_in_order(
+        out, {
+                 "[CONSOLE] Initializing texture manager...\n\n",
+                 "[CONSOLE] Loading texture:ASSTS\\TEXTR\\ALBDO\\GRASS.RAW\n"
+                 "[CONSOLE] Loading RAW:ASSTS\\TEXTR\\ALBDO\\GRASS.RAW | w:64 h:64\n"
+                 "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\ALBDO\\GRASS.RAW\n\n",
+                 "[CONSOLE] Loading RAW:ASSTS\\TEXTR\\ALBDO\\STONE.RAW | w:128 h:128\n",
+                 "[CONSOLE] Loading texture:ASSTS\\TEXTR\\ALBDO\\ROCKS\\MOSS.RAW\n",
+                 "[CONSOLE] Loading texture:ASSTS\\TEXTR\\SKY\\DUSK.RAW\n",
+                 "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\TERRN\\HILLS\\HEIGHT_128x64.RAW\n",
+                 "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\TERRN\\WORLD\\BLEND0000_64x64.RAW\n",
+                 "[CONSOLE] Loading texture:ASSTS\\TEXTR\\HEIGHT\\GRASS_H.RAW\n",
+                 "[CONSOLE] Loading texture:ASSTS\\TEXTR\\ROUG\\PLATE_R.RAW\n",
+                 "[CONSOLE] Loading texture:ASSTS\\TEXTR\\METAL\\PLATE_M.RAW\n",
+                 "[CONSOLE] Loading texture:ASSTS\\TEXTR\\SPEC\\PLATE_S.RAW\n",
+                 "[CONSOLE] Texture manager initialized.\n\n",
+                 "[CONSOLE] Initializing material manager...\n\n",
+                 "[CONSOLE] Loaded Image file: ASSTS\\TEXTR\\PRTCL\\DUST.RAW\n\n",
+                 "[CONSOLE] MAT: loaded 3 particle textures\n",
+                 "[CONSOLE] MAT: auto-seeded 10 materials from textures\n",
+                 "[CONSOLE] Loading material: ASSTS\\MATL\\GRASS.CML -> slot 0\n",
+                 "[CONSOLE] MAT: applied 9 .CML override(s)\n",
+                 "[CONSOLE] Material manager initialized.\n",
+             });
     EXPECT_EQ(out.find("not found"), std::string::npos) << out;
     EXPECT_EQ(out.find("Image memory"), std::string::npos) << out;
 
     // Albedo slots: the folder's files, its sub-folder, then the particles.
-    const char* albedo[] = {"GRASS.RAW", "LAMP.RAW", "PLATE.RAW", "STONE.RAW", "WATER.RAW",
-                            "MOSS.RAW",  "PEBBLE.RAW", "DUST.RAW", "SMOKE.RAW", "SPARK.RAW"};
+    const char* albedo[] = {"GRASS.RAW", "LAMP.RAW",   "PLATE.RAW", "STONE.RAW", "WATER.RAW",
+                            "MOSS.RAW",  "PEBBLE.RAW", "DUST.RAW",  "SMOKE.RAW", "SPARK.RAW"};
     for (int i = 0; i < 10; i++)
         EXPECT_STREQ(g_tex_albedo.slots[i].name, albedo[i]) << i;
     EXPECT_STREQ(g_tex_albedo.slots[5].group, "ROCKS");

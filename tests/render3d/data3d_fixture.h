@@ -59,7 +59,8 @@ inline Bytes read_bytes(const std::string& rel)
 }
 
 // A slot filled by hand, as a loaded texture would be.
-inline void fill_slot_by_hand(TextureSlot* s, const char* name, uint32_t side, const char* group = nullptr)
+inline void fill_slot_by_hand(TextureSlot* s, const char* name, uint32_t side,
+                              const char* group = nullptr)
 {
     s->pixels = (uint8_t*)calloc((size_t)side * side, 1);
     s->width = s->height = side;

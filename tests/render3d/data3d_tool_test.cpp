@@ -10,7 +10,8 @@ std::map<std::string, Bytes> tree(const std::filesystem::path& root)
     std::map<std::string, Bytes> files;
     for (auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file())
-            files[std::filesystem::relative(e.path(), root).string()] = read_bytes(e.path().string());
+            files[std::filesystem::relative(e.path(), root).string()] =
+                read_bytes(e.path().string());
     return files;
 }
 
@@ -35,7 +36,9 @@ TEST_F(Data3dTest, ToolWritesTheSameBytesEveryRun)
     {
         const char* name;
         size_t side;
-    } maps[] = {{"TEXTR/NRML/STONE_N.RAW", 128}, {"TEXTR/NRML/GRASS_N.RAW", 64}, {"TEXTR/NRML/WATER_N.RAW", 32}};
+    } maps[] = {{"TEXTR/NRML/STONE_N.RAW", 128},
+                {"TEXTR/NRML/GRASS_N.RAW", 64},
+                {"TEXTR/NRML/WATER_N.RAW", 32}};
     for (const auto& m : maps)
         EXPECT_EQ(one[m.name].size(), m.side * m.side * 3) << m.name;
 }

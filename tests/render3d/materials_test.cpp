@@ -92,7 +92,8 @@ TEST_F(Data3dTest, CmlFilesOverrideTheirMaterialOrTakeAFreeSlot)
 {
     fill_slot_by_hand(&g_tex_albedo.slots[0], "GRASS.RAW", 16, "ALBDO");
     mat_seed_from_textures();
-    write_text("ASSTS/MATL/grass.cml", "# turf\nflags = liquid\nalpha = 300\nROUGHNESS=12 # shiny\n");
+    write_text("ASSTS/MATL/grass.cml",
+               "# turf\nflags = liquid\nalpha = 300\nROUGHNESS=12 # shiny\n");
     write_text("ASSTS/MATL/NEW.CML", "roughness = 7\r\n");
     std::filesystem::create_directories("ASSTS/MATL/DIR.CML");
     start_log();
@@ -158,45 +159,98 @@ TEST_F(CmlTest, EveryKeyWithItsClampsFormsAndMessages)
     const KeyCase cases[] = {
         // maps by name, any letter case, extension kept
         {"Texture = mud.raw", [] { return std::vector<int>{M.texture[0]}; }, {1}, ""},
-        {"texture = MUD", [] { return std::vector<int>{M.texture[0]}; }, {0},
+        {"texture = MUD",
+         [] { return std::vector<int>{M.texture[0]}; },
+         {0},
          "[CONSOLE] MAT: texture 'MUD' not found\n"},
         {"texture = ", [] { return std::vector<int>{M.texture[0]}; }, {0}, ""},
         {"lod_texture = MUD.RAW", [] { return std::vector<int>{M.lod_texture[0]}; }, {1}, ""},
-        {"lod_texture = X", [] { return std::vector<int>{M.lod_texture[0]}; }, {-1},
+        {"lod_texture = X",
+         [] { return std::vector<int>{M.lod_texture[0]}; },
+         {-1},
          "[CONSOLE] MAT: lod_texture 'X' not found\n"},
         {"lod_distance = 1.5", [] { return std::vector<int>{M.lod_distance[0]}; }, {98304}, ""},
         {"lod_distance = -0.25", [] { return std::vector<int>{M.lod_distance[0]}; }, {-16384}, ""},
-        {"lod_distance = 1e30", [] { return std::vector<int>{M.lod_distance[0]}; }, {INT32_MAX}, ""},
-        {"heightmap = bump.raw", [] { return std::vector<int>{M.heightmap[0], M.heightmap_amp[0]}; },
-         {0, 16}, ""},
+        {"lod_distance = 1e30",
+         [] { return std::vector<int>{M.lod_distance[0]}; },
+         {INT32_MAX},
+         ""},
+        {"heightmap = bump.raw",
+         [] {
+             return std::vector<int>{M.heightmap[0], M.heightmap_amp[0]};
+         },
+         {0, 16},
+         ""},
         {"heightmap_amp = 5\nheightmap = BUMP.RAW",
-         [] { return std::vector<int>{M.heightmap[0], M.heightmap_amp[0]}; }, {0, 5}, ""},
-        {"heightmap = NO.RAW", [] { return std::vector<int>{M.heightmap[0], M.heightmap_amp[0]}; },
-         {-1, 0}, "[CONSOLE] MAT: heightmap 'NO.RAW' not found\n"},
+         [] {
+             return std::vector<int>{M.heightmap[0], M.heightmap_amp[0]};
+         },
+         {0, 5},
+         ""},
+        {"heightmap = NO.RAW",
+         [] {
+             return std::vector<int>{M.heightmap[0], M.heightmap_amp[0]};
+         },
+         {-1, 0},
+         "[CONSOLE] MAT: heightmap 'NO.RAW' not found\n"},
         {"heightmap_amp = -300", [] { return std::vector<int>{M.heightmap_amp[0]}; }, {-128}, ""},
         {"normalmap = n1.raw", [] { return std::vector<int>{M.normalmap[0]}; }, {1}, ""},
-        {"normalmap = N9.RAW", [] { return std::vector<int>{M.normalmap[0]}; }, {-1},
+        {"normalmap = N9.RAW",
+         [] { return std::vector<int>{M.normalmap[0]}; },
+         {-1},
          "[CONSOLE] MAT: normalmap 'N9.RAW' not found\n"},
-        {"roughmap = R1.RAW\nroughmap = R9.RAW", [] { return std::vector<int>{M.roughmap[0]}; }, {1},
+        {"roughmap = R1.RAW\nroughmap = R9.RAW",
+         [] { return std::vector<int>{M.roughmap[0]}; },
+         {1},
          "[CONSOLE] MAT: roughmap 'R9.RAW' not found\n"},
-        {"metalmap = M1.RAW\nmetalmap = M9.RAW", [] { return std::vector<int>{M.metalmap[0]}; }, {1},
+        {"metalmap = M1.RAW\nmetalmap = M9.RAW",
+         [] { return std::vector<int>{M.metalmap[0]}; },
+         {1},
          "[CONSOLE] MAT: metalmap 'M9.RAW' not found\n"},
-        {"specmap = S1.RAW\nspecmap = S9.RAW", [] { return std::vector<int>{M.specmap[0]}; }, {-1},
+        {"specmap = S1.RAW\nspecmap = S9.RAW",
+         [] { return std::vector<int>{M.specmap[0]}; },
+         {-1},
          "[CONSOLE] MAT: specmap 'S9.RAW' not found\n"},
         {"specmap = S1.RAW\nspecmap =", [] { return std::vector<int>{M.specmap[0]}; }, {-1}, ""},
         // integers, clamped
-        {"color_key = -7", [] { return std::vector<int>{M.color_key[0], M.flags[0]}; }, {-1, 0}, ""},
-        {"colorkey = 0", [] { return std::vector<int>{M.color_key[0], M.flags[0]}; }, {0, 1}, ""},
+        {"color_key = -7",
+         [] {
+             return std::vector<int>{M.color_key[0], M.flags[0]};
+         },
+         {-1, 0},
+         ""},
+        {"colorkey = 0",
+         [] {
+             return std::vector<int>{M.color_key[0], M.flags[0]};
+         },
+         {0, 1},
+         ""},
         {"color_key = 300", [] { return std::vector<int>{M.color_key[0]}; }, {255}, ""},
         {"semantic_id = -4", [] { return std::vector<int>{M.semantic_id[0]}; }, {0}, ""},
-        {"alpha = 300", [] { return std::vector<int>{M.alpha[0], M.flags[0]}; }, {255, 0}, ""},
-        {"alpha = 254", [] { return std::vector<int>{M.alpha[0], M.flags[0]}; }, {254, 1}, ""},
+        {"alpha = 300",
+         [] {
+             return std::vector<int>{M.alpha[0], M.flags[0]};
+         },
+         {255, 0},
+         ""},
+        {"alpha = 254",
+         [] {
+             return std::vector<int>{M.alpha[0], M.flags[0]};
+         },
+         {254, 1},
+         ""},
         {"uv_scale = 200", [] { return std::vector<int>{M.uv_scale[0]}; }, {127}, ""},
         {"uv_scale = -9", [] { return std::vector<int>{M.uv_scale[0]}; }, {-9}, ""},
         {"albedo_idx = 77", [] { return std::vector<int>{M.albedo_idx[0]}; }, {77}, ""},
-        {"emissive_threshold = 999", [] { return std::vector<int>{M.emissive_threshold[0]}; }, {255}, ""},
+        {"emissive_threshold = 999",
+         [] { return std::vector<int>{M.emissive_threshold[0]}; },
+         {255},
+         ""},
         {"roughness = abc", [] { return std::vector<int>{M.roughness[0]}; }, {0}, ""},
-        {"roughness = 99999999999999999999", [] { return std::vector<int>{M.roughness[0]}; }, {255}, ""},
+        {"roughness = 99999999999999999999",
+         [] { return std::vector<int>{M.roughness[0]}; },
+         {255},
+         ""},
         {"metallic = 999", [] { return std::vector<int>{M.metalness[0]}; }, {255}, ""},
         {"metalness = 12", [] { return std::vector<int>{M.metalness[0]}; }, {12}, ""},
         // colour lists
@@ -205,31 +259,41 @@ TEST_F(CmlTest, EveryKeyWithItsClampsFormsAndMessages)
         {"color_rgb = 1 2 3", [] { return rgb(M.albedo_rgb[0]); }, {1, 2, 3}, ""},
         {"albedo = 4,5,6", [] { return rgb(M.albedo_rgb[0]); }, {4, 5, 6}, ""},
         {"emissive_intensity = 9\nemissive = 255,128,0,0",
-         [] {
+         []
+         {
              auto v = rgb(M.emissive_rgb[0]);
              v.push_back(M.emissive_intensity[0]);
              v.push_back(M.flags[0]);
              return v;
          },
-         {255, 128, 0, 0, MAT_EMISSIVE}, ""},
+         {255, 128, 0, 0, MAT_EMISSIVE},
+         ""},
         {"emissive_intensity = 9\nemissive = 255 128 0 -3",
-         [] {
+         []
+         {
              auto v = rgb(M.emissive_rgb[0]);
              v.push_back(M.emissive_intensity[0]);
              return v;
          },
-         {255, 128, 0, 9}, ""},
+         {255, 128, 0, 9},
+         ""},
         {"emissive_rgb = 1,2,3,300",
-         [] {
+         []
+         {
              auto v = rgb(M.emissive_rgb[0]);
              v.push_back(M.emissive_intensity[0]);
              v.push_back(M.flags[0]);
              return v;
          },
-         {1, 2, 3, 255, MAT_EMISSIVE}, ""},
+         {1, 2, 3, 255, MAT_EMISSIVE},
+         ""},
         {"emissive = 1,2", [] { return rgb(M.emissive_rgb[0]); }, {0, 0, 0}, ""},
         {"flags = emissive\nemissive_intensity = 0",
-         [] { return std::vector<int>{M.emissive_intensity[0], M.flags[0]}; }, {0, 0}, ""},
+         [] {
+             return std::vector<int>{M.emissive_intensity[0], M.flags[0]};
+         },
+         {0, 0},
+         ""},
         {"absorb = 1,2,3", [] { return rgb(M.absorb[0], 4); }, {1, 2, 3, 96}, ""},
         {"absorption = 1 2 3 400", [] { return rgb(M.absorb[0], 4); }, {1, 2, 3, 255}, ""},
         {"absorb = 1 2", [] { return rgb(M.absorb[0], 4); }, {200, 70, 20, 96}, ""},
@@ -238,33 +302,89 @@ TEST_F(CmlTest, EveryKeyWithItsClampsFormsAndMessages)
         {"wave = 10,20", [] { return rgb(M.wave[0]); }, {10, 20, 64}, ""},
         {"wave = x", [] { return rgb(M.wave[0]); }, {48, 64, 64}, ""},
         // refraction and transmission
-        {"ior = 1.33", [] { return std::vector<int>{M.ior[0], M.flags[0]}; }, {133, MAT_LIQUID}, ""},
-        {"ior = 1", [] { return std::vector<int>{M.ior[0], M.flags[0]}; }, {100, 0}, ""},
-        {"ior = 500", [] { return std::vector<int>{M.ior[0], M.flags[0]}; }, {255, MAT_LIQUID}, ""},
-        {"ior = 10", [] { return std::vector<int>{M.ior[0], M.flags[0]}; }, {100, 0}, ""},
+        {"ior = 1.33",
+         [] {
+             return std::vector<int>{M.ior[0], M.flags[0]};
+         },
+         {133, MAT_LIQUID},
+         ""},
+        {"ior = 1",
+         [] {
+             return std::vector<int>{M.ior[0], M.flags[0]};
+         },
+         {100, 0},
+         ""},
+        {"ior = 500",
+         [] {
+             return std::vector<int>{M.ior[0], M.flags[0]};
+         },
+         {255, MAT_LIQUID},
+         ""},
+        {"ior = 10",
+         [] {
+             return std::vector<int>{M.ior[0], M.flags[0]};
+         },
+         {100, 0},
+         ""},
         {"ior = 152", [] { return std::vector<int>{M.ior[0]}; }, {152}, ""},
-        {"ior = -3", [] { return std::vector<int>{M.ior[0], M.flags[0]}; }, {100, 0}, ""},
-        {"transmission = 5", [] { return std::vector<int>{M.transmission[0], M.flags[0]}; },
-         {5, MAT_LIQUID | MAT_TRANSPARENT}, ""},
+        {"ior = -3",
+         [] {
+             return std::vector<int>{M.ior[0], M.flags[0]};
+         },
+         {100, 0},
+         ""},
+        {"transmission = 5",
+         [] {
+             return std::vector<int>{M.transmission[0], M.flags[0]};
+         },
+         {5, MAT_LIQUID | MAT_TRANSPARENT},
+         ""},
         // flags tokens
-        {"flags = transparent\nflags = Sky|TWOSIDED,opaque", [] { return std::vector<int>{M.flags[0]}; },
-         {0x402}, ""},
+        {"flags = transparent\nflags = Sky|TWOSIDED,opaque",
+         [] { return std::vector<int>{M.flags[0]}; },
+         {0x402},
+         ""},
         {"flags = hair", [] { return std::vector<int>{M.flags[0]}; }, {0xC80}, ""},
-        {"flags = animated terrain\tgrass,caustics|aniso", [] { return std::vector<int>{M.flags[0]}; },
-         {0x4 | 0x10 | 0x20 | 0x200 | 0x80}, ""},
-        {"flags = liquid", [] { return std::vector<int>{M.flags[0], M.ior[0], M.transmission[0]}; },
-         {0x101, 133, 200}, ""},
-        {"flags = dither", [] { return std::vector<int>{M.flags[0], M.alpha[0]}; }, {1, 128}, ""},
+        {"flags = animated terrain\tgrass,caustics|aniso",
+         [] { return std::vector<int>{M.flags[0]}; },
+         {0x4 | 0x10 | 0x20 | 0x200 | 0x80},
+         ""},
+        {"flags = liquid",
+         [] {
+             return std::vector<int>{M.flags[0], M.ior[0], M.transmission[0]};
+         },
+         {0x101, 133, 200},
+         ""},
+        {"flags = dither",
+         [] {
+             return std::vector<int>{M.flags[0], M.alpha[0]};
+         },
+         {1, 128},
+         ""},
         {"flags = specular", [] { return std::vector<int>{M.roughness[0]}; }, {64}, ""},
-        {"flags = transparent", [] { return std::vector<int>{M.flags[0], M.color_key[0]}; }, {1, 0}, ""},
+        {"flags = transparent",
+         [] {
+             return std::vector<int>{M.flags[0], M.color_key[0]};
+         },
+         {1, 0},
+         ""},
         {"flags = skyline emissive_", [] { return std::vector<int>{M.flags[0]}; }, {0}, ""},
         {"flags = 123456789012345678901234567890123456789012345678901234567890 sky",
-         [] { return std::vector<int>{M.flags[0]}; }, {0}, ""}, // past 63 characters
+         [] { return std::vector<int>{M.flags[0]}; },
+         {0},
+         ""}, // past 63 characters
         // the line format
         {"# alpha = 1\n; alpha = 2\nalpha 3\n  alpha = 4 # four\n",
-         [] { return std::vector<int>{M.alpha[0]}; }, {4}, ""},
+         [] { return std::vector<int>{M.alpha[0]}; },
+         {4},
+         ""},
         {"alpha = 5 = 6", [] { return std::vector<int>{M.alpha[0]}; }, {5}, ""},
-        {"nonsense = 1\n=\n", [] { return std::vector<int>{M.alpha[0], M.flags[0]}; }, {255, 0}, ""},
+        {"nonsense = 1\n=\n",
+         [] {
+             return std::vector<int>{M.alpha[0], M.flags[0]};
+         },
+         {255, 0},
+         ""},
     };
     for (const KeyCase& c : cases)
     {

@@ -16,16 +16,16 @@ TEST(TerrainSize, TagsSquaresAndRefusals)
         uint32_t w, h; // 0 x 0: no fit
     } cases[] = {
         {"HILLS_256x128", 32768, 256, 128},
-        {"HILLS_256x128", 65536, 256, 128},  // two bytes a texel
+        {"HILLS_256x128", 65536, 256, 128}, // two bytes a texel
         {"HILLS_256x128", 40000, 0, 0},
-        {"HILLS_128X64", 8192, 128, 64},     // capital X
-        {"HILLS", 8192, 64, 64},             // no tag: a square first
-        {"A_B_128x64", 8192, 128, 64},       // an "_" that reads no tag is passed over
-        {"A_100x100_128x64", 8192, 64, 64},  // the first tag decides; it does not fit
-        {"H_ 128x64", 8192, 64, 64},         // no blanks,
-        {"H_+128x64", 8192, 64, 64},         // no signs
+        {"HILLS_128X64", 8192, 128, 64},    // capital X
+        {"HILLS", 8192, 64, 64},            // no tag: a square first
+        {"A_B_128x64", 8192, 128, 64},      // an "_" that reads no tag is passed over
+        {"A_100x100_128x64", 8192, 64, 64}, // the first tag decides; it does not fit
+        {"H_ 128x64", 8192, 64, 64},        // no blanks,
+        {"H_+128x64", 8192, 64, 64},        // no signs
         {"H_128x-64", 8192, 64, 64},
-        {"H_65536x65536", 0, 0, 0},          // 2^32 texels do not wrap to 0
+        {"H_65536x65536", 0, 0, 0}, // 2^32 texels do not wrap to 0
         {"H_4294967296x1", 0, 0, 0},
         {"H_65536x65536", 8589934592ull, 65536, 65536},
         {"", 1024 * 1024, 1024, 1024},
@@ -53,7 +53,7 @@ TEST(TerrainMask, ProceduralMaskBytes)
     const struct
     {
         int row, col, value;
-    } at[] = {{31, 31, 16}, {0, 0, 240}, {32, 32, 112}, {0, 63, 16},
+    } at[] = {{31, 31, 16}, {0, 0, 240},  {32, 32, 112}, {0, 63, 16},
               {63, 0, 48},  {63, 63, 80}, {31, 32, 48}};
     for (const auto& a : at)
         EXPECT_EQ(m[a.row * 64 + a.col], a.value) << a.row << "," << a.col;
@@ -93,7 +93,11 @@ TEST_F(Data3dTest, TerrainFoldersLoadTheirPairsUnderTheirGroups)
         const char* group;
         uint32_t w, h;
         int seed;
-    } heights[] = {{"HILLS", 64, 64, 3}, {"LONE_A", 32, 32, 5}, {"LONG" "qqqqqqqqqqqqqqqqqqqqqqq", 16, 16, 7},
+    } heights[] = {{"HILLS", 64, 64, 3},
+                   {"LONE_A", 32, 32, 5},
+                   {"LONG"
+                    "qqqqqqqqqqqqqqqqqqqqqqq",
+                    16, 16, 7},
                    {"WORLD0000_64x64", 64, 64, 1}};
     for (int i = 0; i < 4; i++)
     {
@@ -119,8 +123,9 @@ TEST_F(Data3dTest, TerrainFoldersLoadTheirPairsUnderTheirGroups)
     EXPECT_STREQ(b1->group, "WORLD0000_64x64");
     EXPECT_EQ(memcmp(b1->pixels, blend.data(), 4096), 0);
     EXPECT_EQ(g_terrain_blend.slots[2].pixels, nullptr);
-    EXPECT_NE(out.find("[CONSOLE] Loading RAW:ASSTS\\TEXTR\\TERRN\\WORLD\\height0000_64x64.raw | w:"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("[CONSOLE] Loading RAW:ASSTS\\TEXTR\\TERRN\\WORLD\\height0000_64x64.raw | w:"),
+        std::string::npos)
         << out;
 }
 

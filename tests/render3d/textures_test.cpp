@@ -9,8 +9,8 @@ namespace
 struct SizeCase
 {
     uint64_t size;
-    uint32_t side;  // 0: refused
-    bool two_byte;  // texels are the file's even bytes
+    uint32_t side;   // 0: refused
+    bool two_byte;   // texels are the file's even bytes
     uint32_t logged; // side named in the "Loading RAW" line
 };
 
@@ -23,11 +23,11 @@ uint8_t expected_texel(const Bytes& file, bool two_byte, size_t k)
 TEST_F(Data3dTest, AlbedoFileSizesGiveTheirSideOrAreRefused)
 {
     const SizeCase cases[] = {
-        {256, 16, false, 16},      {1024, 32, false, 32},     {4096, 64, false, 64},
-        {8192, 64, true, 64},      {16384, 128, false, 128},  {32768, 128, true, 128},
-        {65536, 256, false, 256},  {131072, 256, true, 256},  {262144, 512, false, 512},
-        {524288, 512, true, 512},  {512, 0, false, 64},       {2048, 0, false, 64},
-        {12345, 0, false, 64},     {0, 0, false, 64},         {12288, 0, false, 64},
+        {256, 16, false, 16},     {1024, 32, false, 32},    {4096, 64, false, 64},
+        {8192, 64, true, 64},     {16384, 128, false, 128}, {32768, 128, true, 128},
+        {65536, 256, false, 256}, {131072, 256, true, 256}, {262144, 512, false, 512},
+        {524288, 512, true, 512}, {512, 0, false, 64},      {2048, 0, false, 64},
+        {12345, 0, false, 64},    {0, 0, false, 64},        {12288, 0, false, 64},
     };
     for (const SizeCase& c : cases)
     {
@@ -114,8 +114,8 @@ TEST_F(Data3dTest, NormalMapsLoadOnlyInTheListedSizes)
         uint64_t size;
         uint16_t side; // 0: refused, the slot stays free
     } cases[] = {
-        {768, 16},   {3072, 32}, {12288, 64}, {49152, 128}, {196608, 256}, {786432, 512},
-        {4096, 0},   {100, 0},   {0, 0},      {12289, 0},   {1536, 0},
+        {768, 16}, {3072, 32}, {12288, 64}, {49152, 128}, {196608, 256}, {786432, 512},
+        {4096, 0}, {100, 0},   {0, 0},      {12289, 0},   {1536, 0},
     };
     for (const auto& c : cases)
     {
@@ -174,7 +174,10 @@ TEST_F(Data3dTest, FilesBeforeSubFoldersInNameOrderWithTheHoldingFolderAsGroup)
         const char* name;
         const char* group;
         int seed;
-    } want[] = {{"ALPHA.RAW", "ALBDO", 4}, {"Zeta.RAW", "ALBDO", 2}, {"b.raw", "rocks", 1}, {"c.raw", "deep", 3}};
+    } want[] = {{"ALPHA.RAW", "ALBDO", 4},
+                {"Zeta.RAW", "ALBDO", 2},
+                {"b.raw", "rocks", 1},
+                {"c.raw", "deep", 3}};
     for (int i = 0; i < 4; i++)
     {
         SCOPED_TRACE(i);

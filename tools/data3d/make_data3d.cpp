@@ -51,7 +51,8 @@ void write_text(const std::string& rel, const char* text)
 float noise(uint32_t seed, int x, int y, int side, int cell)
 {
     int cells = side / cell;
-    auto at = [&](int cx, int cy) {
+    auto at = [&](int cx, int cy)
+    {
         cx = ((cx % cells) + cells) % cells;
         cy = ((cy % cells) + cells) % cells;
         return (float)(hash_lowbias32(seed ^ (uint32_t)(cy * 977 + cx)) & 0xFFFF) / 65535.0f;
@@ -68,7 +69,8 @@ float noise(uint32_t seed, int x, int y, int side, int cell)
 
 float fbm(uint32_t seed, int x, int y, int side)
 {
-    float v = 0.5f * noise(seed, x, y, side, side / 4) + 0.3f * noise(seed + 1, x, y, side, side / 8) +
+    float v = 0.5f * noise(seed, x, y, side, side / 4) +
+              0.3f * noise(seed + 1, x, y, side, side / 8) +
               0.2f * noise(seed + 2, x, y, side, side / 16 > 0 ? side / 16 : 1);
     return v;
 }
@@ -119,7 +121,8 @@ Bytes stone_height(int side)
                 for (int dx = -1; dx <= 1; dx++)
                 {
                     int gx = cx + dx, gy = cy + dy;
-                    uint32_t r = hash_lowbias32((uint32_t)(((gy + 64) & 7) * 8 + ((gx + 64) & 7)) + 77);
+                    uint32_t r =
+                        hash_lowbias32((uint32_t)(((gy + 64) & 7) * 8 + ((gx + 64) & 7)) + 77);
                     float px = gx * cell + cell * (0.25f + 0.5f * (float)(r & 255) / 255.0f);
                     float py = gy * cell + cell * (0.25f + 0.5f * (float)((r >> 8) & 255) / 255.0f);
                     float d = (x - px) * (x - px) + (y - py) * (y - py);
@@ -148,7 +151,8 @@ Bytes normals_from(const Bytes& h, int side, float strength)
     for (int y = 0; y < side; y++)
         for (int x = 0; x < side; x++)
         {
-            auto at = [&](int u, int v) { return (float)h[((v + side) % side) * side + (u + side) % side]; };
+            auto at = [&](int u, int v)
+            { return (float)h[((v + side) % side) * side + (u + side) % side]; };
             float dx = (at(x + 1, y) - at(x - 1, y)) * strength / 255.0f;
             float dy = (at(x, y + 1) - at(x, y - 1)) * strength / 255.0f;
             float len = sqrtf(dx * dx + dy * dy + 1.0f);
@@ -202,7 +206,8 @@ void albedo_textures()
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++)
         {
-            float t = 0.5f + 0.25f * sinf((x + y) * 0.39269908f) + 0.25f * (fbm(31, x, y, 64) - 0.5f);
+            float t =
+                0.5f + 0.25f * sinf((x + y) * 0.39269908f) + 0.25f * (fbm(31, x, y, 64) - 0.5f);
             water[y * 64 + x] = ramp(70, 16, t);
         }
     put("TEXTR/ALBDO/WATER.RAW", water);
