@@ -40,7 +40,7 @@ void expect_in_order(const std::string& out, const std::vector<std::string>& lin
     }
 }
 
-TEST(Data3dEngine, StartUpLoadsAndLogsTheGeneratedDataAndShutdownEmptiesIt)
+TEST(EngineTest, StartUpLoadsAndLogsThe3dDataAndShutdownEmptiesIt)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
