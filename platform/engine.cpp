@@ -14,6 +14,7 @@
 #include "platform/sound_stream.h"
 #include "platform/sys.h"
 #include "platform/video.h"
+#include "render3d/asset_files.h"
 #include "render3d/render3d.h"
 #include "simulation/collision.h"
 #include "simulation/entity.h"
@@ -73,14 +74,14 @@ int engine_init(const EngineConfig* config)
     console_print("Fixed-point tables initialized");
 
     console_print("Initializing texture manager...\n");
-    tex_load_folder("ASSTS\\TEXTR\\ALBDO\\*.RAW", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo);
-    tex_load_folder("ASSTS\\TEXTR\\SKY\\*.RAW", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky);
+    tex_load_folder("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo);
+    tex_load_folder("assts\\textr\\sky\\*.raw", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky);
     terrain_load_maps();
-    tex_load_folder("ASSTS\\TEXTR\\HEIGHT\\*.RAW", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height);
-    tex_load_folder("ASSTS\\TEXTR\\ROUG\\*.RAW", "ASSTS\\TEXTR\\ROUG\\", &g_tex_roughness);
-    tex_load_folder("ASSTS\\TEXTR\\METAL\\*.RAW", "ASSTS\\TEXTR\\METAL\\", &g_tex_metalness);
-    tex_load_folder("ASSTS\\TEXTR\\SPEC\\*.RAW", "ASSTS\\TEXTR\\SPEC\\", &g_tex_specular);
-    nrml_load_folder("ASSTS\\TEXTR\\NRML\\*.RAW", "ASSTS\\TEXTR\\NRML\\");
+    tex_load_folder("assts\\textr\\height\\*.raw", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height);
+    tex_load_folder("assts\\textr\\roug\\*.raw", "ASSTS\\TEXTR\\ROUG\\", &g_tex_rough);
+    tex_load_folder("assts\\textr\\metal\\*.raw", "ASSTS\\TEXTR\\METAL\\", &g_tex_metal);
+    tex_load_folder("assts\\textr\\spec\\*.raw", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec);
+    nrml_load_folder("assts\\textr\\nrml\\*.raw", "ASSTS\\TEXTR\\NRML\\");
     console_print("Texture manager initialized.\n");
 
     console_print("Initializing material manager...\n");
@@ -244,22 +245,6 @@ void engine_update(const Camera* listener)
 
 // ---- shutdown ---------------------------------------------------------------------------------
 
-static int names_equal_nocase(const char* a, const char* b)
-{
-    for (;; a++, b++)
-    {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z')
-            x = (char)(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = (char)(y - 32);
-        if (x != y)
-            return 0;
-        if (!x)
-            return 1;
-    }
-}
-
 void engine_unload_world(void)
 {
     if (g_px_ready)
@@ -291,7 +276,7 @@ void engine_unload_world(void)
         }
         int slot = set->slot;
         if (slot >= 0 && slot < MATERIAL_SLOTS && g_material_names[slot] &&
-            names_equal_nocase(g_material_names[slot], set->name))
+            asset_name_equal(g_material_names[slot], set->name))
         {
             mat_release_slot(slot);
             released++;

@@ -1,0 +1,101 @@
+// asset_files.cpp -- paths, listings and file opening for the 3D data loaders.
+#include "render3d/asset_files.h"
+
+#include <string.h>
+#include <sys/stat.h>
+
+#include "platform/sys.h"
+
+int asset_path_join(char* out, const char* a, const char* b)
+{
+    size_t la = strlen(a), lb = strlen(b);
+    size_t n = la < ASSET_PATH_CHARS ? la : ASSET_PATH_CHARS;
+    memcpy(out, a, n);
+    size_t m = lb < ASSET_PATH_CHARS - n ? lb : ASSET_PATH_CHARS - n;
+    memcpy(out + n, b, m);
+    out[n + m] = 0;
+    return la + lb <= ASSET_PATH_CHARS;
+}
+
+FILE* asset_open(const char* path, const char* mode)
+{
+    char real[SYS_PATH_MAX];
+    if (!sys_path_resolve(path, real, sizeof(real)))
+        return NULL;
+    struct stat st;
+    if (stat(real, &st) != 0 || !S_ISREG(st.st_mode))
+        return NULL;
+    return fopen(real, mode);
+}
+
+int asset_file_size(const char* path, uint64_t* size)
+{
+    *size = 0;
+    FILE* f = asset_open(path, "rb");
+    if (!f)
+        return 0;
+    struct stat st;
+    int ok = fstat(fileno(f), &st) == 0 && st.st_size >= 0;
+    if (ok)
+        *size = (uint64_t)st.st_size;
+    fclose(f);
+    return ok;
+}
+
+struct AssetListing
+{
+    AssetListFn fn;
+    void* user;
+};
+
+static int asset_list_entry(const char* full_path, const char* name, int is_dir, void* user)
+{
+    (void)full_path;
+    AssetListing* l = (AssetListing*)user;
+    char entry[ASSET_ENTRY_CHARS + 1];
+    size_t n = strlen(name);
+    if (n > ASSET_ENTRY_CHARS)
+        n = ASSET_ENTRY_CHARS;
+    memcpy(entry, name, n);
+    entry[n] = 0;
+    l->fn(entry, is_dir, l->user);
+    return 1;
+}
+
+void asset_list(const char* pattern, AssetListFn fn, void* user)
+{
+    char folder[ASSET_PATH_CHARS + 1];
+    const char* cut = strrchr(pattern, '\\');
+    const char* file_pattern = pattern;
+    if (cut)
+    {
+        size_t n = (size_t)(cut - pattern);
+        if (n > ASSET_PATH_CHARS)
+            n = ASSET_PATH_CHARS;
+        memcpy(folder, pattern, n);
+        folder[n] = 0;
+        file_pattern = cut + 1;
+    }
+    else
+        strcpy(folder, ".");
+    if (!folder[0])
+        strcpy(folder, ".");
+    AssetListing l = {fn, user};
+    sys_scan_folder(folder, file_pattern, asset_list_entry, &l);
+}
+
+int asset_name_equal(const char* a, const char* b)
+{
+    for (;; a++, b++)
+    {
+        char x = *a, y = *b;
+        if (x >= 'A' && x <= 'Z')
+            x = (char)(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = (char)(y + 32);
+        if (x != y)
+            return 0;
+        if (!x)
+            return 1;
+    }
+}

@@ -1,0 +1,38 @@
+// asset_files.h -- paths, listings and file opening for the 3D data loaders.
+//
+// Data paths are written with backslashes, as the logs show them; the
+// platform layer turns them into '/' and matches every part without regard
+// to case. Listings come back sorted by name, so slot numbers do not depend
+// on the file system.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#define ASSET_PATH_CHARS  127 // longer paths are cut here (and then name no file)
+#define ASSET_ENTRY_CHARS 259
+
+// out (ASSET_PATH_CHARS + 1 bytes) := a followed by b, cut to 127 characters.
+// Returns 1 when nothing was cut.
+int asset_path_join(char* out, const char* a, const char* b);
+
+// Opens a regular file for reading ("rb" or "r"); a folder or a missing file
+// gives null, as a folder cannot be opened as a file.
+FILE* asset_open(const char* path, const char* mode);
+
+// The size of a regular file in bytes; 0 when it cannot be opened.
+int asset_file_size(const char* path, uint64_t* size);
+
+// One entry of a listing: the name as the folder holds it (at most 259
+// characters) and whether it is a folder.
+typedef void (*AssetListFn)(const char* name, int is_dir, void* user);
+
+// Lists the entries of a pattern "folder\*.ext" (a pattern without a
+// backslash lists "." with it). A missing folder lists nothing. The names
+// are taken first, so fn may load files and list other folders.
+void asset_list(const char* pattern, AssetListFn fn, void* user);
+
+// Equal texts, letters a..z matched without regard to case (every other
+// byte exactly).
+int asset_name_equal(const char* a, const char* b);
