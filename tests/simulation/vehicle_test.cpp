@@ -167,6 +167,26 @@ TEST_F(VehicleTest, CarSettlesOnAWorldFloor)
     EXPECT_NEAR(units(car->velocity.y), 0, 0.02);
 }
 
+TEST_F(VehicleTest, FarFromAnEdgeTheBodyIsNotThrown)
+{
+    // A ground of 1000 units; the car stands 424 units from the diagonal
+    // that splits it, with a body capsule low enough to touch the ground.
+    // The half it does not stand on must give no contact at all.
+    ASSERT_TRUE(test_world_build(&g_world_collision, test_ground(500)));
+    EntitySlot* car = make_car(rest_height());
+    car->position.x = fx(300);
+    car->position.z = fx(-300);
+    car->vehicle.body_radius = fx(0.8);
+    car->vehicle.body_centre_height = 0;
+    const FixVec3 centre = {car->position.x, car->position.y, car->position.z};
+    CollisionContact c[4];
+    EXPECT_EQ(world_query_sphere(&g_world_collision, &centre, fx(0.8), c, 4), 1);
+    drive(60);
+    EXPECT_NEAR(units(car->position.x), 300, 0.1);
+    EXPECT_NEAR(units(car->position.z), -300, 0.1);
+    EXPECT_NEAR(units(car->position.y), 0.8, 0.1); // held up by its body capsule
+}
+
 TEST_F(VehicleTest, WheelRaysMeetThePlaneOnlyWhenUpright)
 {
     struct Case
