@@ -146,8 +146,8 @@ static void coll_negate(FixVec3* n)
 
 // ---- primitives -------------------------------------------------------------------------------
 
-int coll_sphere_triangle(const FixVec3* centre, Fixed radius, const FixVec3* t0,
-                         const FixVec3* t1, const FixVec3* t2, CollisionContact* out)
+int coll_sphere_triangle(const FixVec3* centre, Fixed radius, const FixVec3* t0, const FixVec3* t1,
+                         const FixVec3* t2, CollisionContact* out)
 {
     FixVec3 n;
     if (!coll_face_normal(t0, t1, t2, &n))
@@ -159,7 +159,8 @@ int coll_sphere_triangle(const FixVec3* centre, Fixed radius, const FixVec3* t0,
     FixVec3 face = n;
     if (j < 0)
         coll_negate(&face);
-    FixVec3 q = {sim_wrap32(centre->x - ((n.x * j) >> 16)), sim_wrap32(centre->y - ((n.y * j) >> 16)),
+    FixVec3 q = {sim_wrap32(centre->x - ((n.x * j) >> 16)),
+                 sim_wrap32(centre->y - ((n.y * j) >> 16)),
                  sim_wrap32(centre->z - ((n.z * j) >> 16))};
     if (coll_inside(&n, &q, t0, t1, t2))
     {

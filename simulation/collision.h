@@ -126,8 +126,8 @@ int world_collision_commit(WorldCollision* world, uint32_t node_object_entries,
 void world_collision_free(void);
 
 // 16.16 primitives of the queries. Each returns 1 on a contact or hit.
-int coll_sphere_triangle(const FixVec3* centre, Fixed radius, const FixVec3* t0,
-                         const FixVec3* t1, const FixVec3* t2, CollisionContact* out);
+int coll_sphere_triangle(const FixVec3* centre, Fixed radius, const FixVec3* t0, const FixVec3* t1,
+                         const FixVec3* t2, CollisionContact* out);
 // The closest points of segments p1..q1 and p2..q2.
 void coll_segment_closest(const FixVec3* p1, const FixVec3* q1, const FixVec3* p2,
                           const FixVec3* q2, FixVec3* c1, FixVec3* c2);

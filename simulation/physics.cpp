@@ -100,8 +100,8 @@ static void phys_slide(FixVec3* v, const CollisionContact* n)
 }
 
 int collide_slide_capsule(FixVec4* position, Fixed radius, Fixed height, FixVec3* velocity,
-                          EntitySlot* entity, int32_t index, EntityContact* buffer,
-                          int32_t* count, int32_t limit)
+                          EntitySlot* entity, int32_t index, EntityContact* buffer, int32_t* count,
+                          int32_t limit)
 {
     if (!g_world_collision.loaded)
         return 0;
@@ -393,8 +393,8 @@ static void phys_step_workers(Fixed dt)
     g_pair_contact_count = 0;
     g_phys_phase = 1;
     phys_run_workers();
-    int32_t n = g_pair_contact_count < PHYS_PAIR_CONTACTS ? g_pair_contact_count
-                                                          : PHYS_PAIR_CONTACTS;
+    int32_t n =
+        g_pair_contact_count < PHYS_PAIR_CONTACTS ? g_pair_contact_count : PHYS_PAIR_CONTACTS;
     for (int32_t i = 1; i < n; i++)
     {
         EntityContact c = g_pair_contacts[i];

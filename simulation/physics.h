@@ -58,8 +58,8 @@ void phys_step(Fixed dt, WorldScene* scene);
 // straight to the callback without one. Velocity, entity, buffer and count
 // may be null.
 int collide_slide_capsule(FixVec4* position, Fixed radius, Fixed height, FixVec3* velocity,
-                          EntitySlot* entity, int32_t index, EntityContact* buffer,
-                          int32_t* count, int32_t limit);
+                          EntitySlot* entity, int32_t index, EntityContact* buffer, int32_t* count,
+                          int32_t limit);
 int collide_slide_sphere(FixVec4* position, Fixed radius, FixVec3* velocity, EntitySlot* entity,
                          int32_t index, EntityContact* buffer, int32_t* count, int32_t limit);
 

@@ -114,8 +114,8 @@ static int vehicle_wheel_ray(const VVec& mount, const VVec& up, int64_t length, 
     FixVec3 origin = vfix(mount);
     FixVec3 down = vfix({-up.x, -up.y, -up.z});
     Fixed hit;
-    if (length > 0 && world_query_ray(&g_world_collision, &origin, &down, sim_wrap32(length), &hit,
-                                      normal))
+    if (length > 0 &&
+        world_query_ray(&g_world_collision, &origin, &down, sim_wrap32(length), &hit, normal))
     {
         *dist = hit;
         return 1;
@@ -304,8 +304,7 @@ void vehicle_step_fixed(EntitySlot* entity, Fixed dt)
 
     // Semi-implicit integration: velocities first, then the position and
     // the angles with the new velocities.
-    const Fixed f[3] = {sim_wrap32(force.x),
-                        sim_wrap32(force.y + vmul(vb->mass, VEHICLE_GRAVITY)),
+    const Fixed f[3] = {sim_wrap32(force.x), sim_wrap32(force.y + vmul(vb->mass, VEHICLE_GRAVITY)),
                         sim_wrap32(force.z)};
     const Fixed t[3] = {sim_wrap32(torque.x), sim_wrap32(torque.y), sim_wrap32(torque.z)};
     Fixed* v[3] = {&entity->velocity.x, &entity->velocity.y, &entity->velocity.z};

@@ -77,8 +77,8 @@ TEST(CollisionPrimitives, ClosestPointsOfSegments)
          fv(0.75, 0, 0)},
         {"ends clamped", fv(0, 0, 0), fv(1, 0, 0), fv(2, 1, 0), fv(3, 1, 0), fv(1, 0, 0),
          fv(2, 1, 0)},
-        {"point and segment", fv(0.5, 3, 0), fv(0.5, 3, 0), fv(0, 0, 0), fv(0, 4, 0),
-         fv(0.5, 3, 0), fv(0, 3, 0)},
+        {"point and segment", fv(0.5, 3, 0), fv(0.5, 3, 0), fv(0, 0, 0), fv(0, 4, 0), fv(0.5, 3, 0),
+         fv(0, 3, 0)},
     };
     for (const SegmentCase& c : cases)
     {
@@ -294,7 +294,8 @@ TEST_F(SimWorld, BadIndexesAreRefusedWhenCommitted)
         {"escape to itself", [](WorldCollision* w) { w->nodes[0].escape = 0; }},
         {"escape backwards", [](WorldCollision* w) { w->nodes[0].escape = -5; }},
         {"node object past the object count", [](WorldCollision* w) { w->node_objects[0] = 1; }},
-        {"node object entries past the list", [](WorldCollision* w) { w->nodes[0].object_count = 2; }},
+        {"node object entries past the list",
+         [](WorldCollision* w) { w->nodes[0].object_count = 2; }},
         {"extra entries past the list", [](WorldCollision* w) { w->nodes[0].extra_count = 1; }},
         {"object range past the triangles", [](WorldCollision* w) { w->object_count_tris[0] = 2; }},
         {"more than 1024 objects", [](WorldCollision* w) { w->object_count = 1025; }},

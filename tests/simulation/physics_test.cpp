@@ -83,7 +83,8 @@ HeapRun run_heap(int workers)
     for (int i = 0; i < 12; i++)
     {
         int layer = i / 4, k = i % 4;
-        FixVec3 at = fv(0.45 * (k % 2) + 0.1 * layer, 0.25 + 0.9 * layer, 0.45 * (k / 2) - 0.05 * layer);
+        FixVec3 at =
+            fv(0.45 * (k % 2) + 0.1 * layer, 0.25 + 0.9 * layer, 0.45 * (k / 2) - 0.05 * layer);
         EntitySlot* e = add_body(2 * i + 1, at, fx(0.3), fx(0.6), 3, ENTITY_GRAVITY);
         e->velocity = {fx(0.5) * (k - 2), 0, fx(0.25) * (layer - 1)};
     }
@@ -246,7 +247,7 @@ struct BodyCase
     uint16_t extra;
     int profiling;
     FixVec3 velocity;
-    Fixed end_y;     // start 0.4, sunk 0.1 into the ground
+    Fixed end_y; // start 0.4, sunk 0.1 into the ground
     FixVec3 end_vel;
     uint8_t end_grounded;
 };
@@ -262,7 +263,16 @@ TEST_F(PhysicsTest, BodyStepRestsFallsAndFreezes)
         // A quarter second is stepped as just under a tenth: (6553 x -9.8).
         {"long frame capped", fx(0.25), 0, 0, ENTITY_GRAVITY, 0, {0, 0, 0}, y0, {0, -64220, 0}, 0},
         {"gravity, no world", FRAME, 0, 0, ENTITY_GRAVITY, 0, {0, 0, 0}, y0, {0, -10702, 0}, 0},
-        {"profiling freezes", FRAME, 1, 0, ENTITY_GRAVITY, 1, {fx(1), fx(2), fx(3)}, y0, {0, 0, 0}, 1},
+        {"profiling freezes",
+         FRAME,
+         1,
+         0,
+         ENTITY_GRAVITY,
+         1,
+         {fx(1), fx(2), fx(3)},
+         y0,
+         {0, 0, 0},
+         1},
     };
     for (const BodyCase& c : cases)
     {

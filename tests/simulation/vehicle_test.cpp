@@ -118,7 +118,7 @@ TEST_F(VehicleTest, CarSettlesDrivesBrakesAndSteersOnThePlane)
     EXPECT_LT(speed, 8.0); // 4 per second squared at most, less the drag
     EXPECT_GT(z_fast, 5.0);
     EXPECT_NEAR(units(car->position.x), 0, 0.05);
-    EXPECT_NEAR(tilt(v.angle2), 0, 0.01); // straight on
+    EXPECT_NEAR(tilt(v.angle2), 0, 0.01);                          // straight on
     EXPECT_GT(units(v.wheels[2].spin_rate), 0.9 * speed / RADIUS); // rolling, not sliding
 
     // Brakes on all four wheels: 600 against 100 mass units stops it within

@@ -28,8 +28,8 @@ static void build_heap(void)
         EntitySlot* e = &g_entities[i];
         e->flags = ENTITY_ACTIVE | ENTITY_BODY | ENTITY_GRAVITY;
         int layer = i / 8, k = i % 8;
-        e->position = {fx_from(0.5 * (k % 4)), fx_from(0.25 + 0.7 * layer),
-                       fx_from(0.5 * (k / 4)), FX_ONE};
+        e->position = {fx_from(0.5 * (k % 4)), fx_from(0.25 + 0.7 * layer), fx_from(0.5 * (k / 4)),
+                       FX_ONE};
         e->velocity = {0, -FX_ONE, 0};
         e->radius = fx_from(0.3);
         e->height = fx_from(0.6);
