@@ -253,6 +253,30 @@ TEST_F(VehicleTest, BrakesActOnlyAboveTheSlowestSpeed)
     }
 }
 
+TEST_F(VehicleTest, SideGripIsLimitedByTheLoad)
+{
+    // Sliding sideways at 1 per second: grip 500 would push back with 500 on
+    // each wheel, but no wheel may pass 1.1 x its load (245), and a rear
+    // wheel under the handbrake only a quarter of that.
+    const double limit = 1.1 * MASS * GRAVITY / 4;
+    const struct
+    {
+        int32_t handbrake;
+        double force;
+    } cases[] = {{0, -4 * limit}, {1, -2 * limit - 2 * limit / 4}};
+    for (const auto& c : cases)
+    {
+        sim_reset_all();
+        EntitySlot* car = make_car(rest_height());
+        car->vehicle.linear_damping = 0;
+        car->vehicle.handbrake = c.handbrake;
+        car->velocity = {FX_ONE, 0, 0};
+        vehicle_step_fixed(car, FX_ONE / 64);
+        EXPECT_NEAR(units(car->velocity.x) - 1, c.force / MASS / 64, 0.002) << c.handbrake;
+        EXPECT_EQ(car->velocity.z, 0) << c.handbrake; // no forward speed: no brake
+    }
+}
+
 TEST_F(VehicleTest, AntiRollTakesLoadFromTheMoreCompressedWheel)
 {
     // Wheel 0 mounted 0.1 lower: compressed 0.2225 against 0.1225 at the
