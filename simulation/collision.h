@@ -112,5 +112,37 @@ int world_query_capsule(const WorldCollision* world, const FixVec3* a, const Fix
 int world_query_ray(const WorldCollision* world, const FixVec3* origin, const FixVec3* direction,
                     Fixed max_distance, Fixed* distance, FixVec3* normal);
 
-// Frees the world collision arrays and clears the record.
+// Checks every index of a filled record before it may be used: vertex
+// indexes of the triangles, escape indexes (each must lead forward), node
+// object entries (node_objects holds node_object_entries of them, each below
+// the object count), extra triangle entries, object ranges and object nodes
+// (object_nodes holds object_node_entries of them). Sets loaded and returns 1
+// when all hold; otherwise clears loaded and returns 0.
+int world_collision_commit(WorldCollision* world, uint32_t node_object_entries,
+                           uint32_t object_node_entries);
+
+// Frees the world collision arrays and clears the record. Everything the
+// record owns, the storage block included, comes from malloc.
 void world_collision_free(void);
+
+// 16.16 primitives of the queries. Each returns 1 on a contact or hit.
+int coll_sphere_triangle(const FixVec3* centre, Fixed radius, const FixVec3* t0, const FixVec3* t1,
+                         const FixVec3* t2, CollisionContact* out);
+// The closest points of segments p1..q1 and p2..q2.
+void coll_segment_closest(const FixVec3* p1, const FixVec3* q1, const FixVec3* p2,
+                          const FixVec3* q2, FixVec3* c1, FixVec3* c2);
+// Capsule a0..a1 of radius ra against capsule b0..b1 of radius rb; the
+// normal points from b towards a.
+int coll_capsule_segment(const FixVec3* a0, const FixVec3* a1, Fixed ra, const FixVec3* b0,
+                         const FixVec3* b1, Fixed rb, CollisionContact* out);
+// Capsule p0..p1 of radius r against a triangle.
+int coll_swept_sphere_triangle(const FixVec3* p0, const FixVec3* p1, Fixed radius,
+                               const FixVec3* t0, const FixVec3* t1, const FixVec3* t2,
+                               CollisionContact* out);
+// Entry distance (not below 0) of a ray into a box, within limit.
+int coll_ray_aabb(const FixVec3* origin, const FixVec3* direction, const FixVec3* box_min,
+                  const FixVec3* box_max, Fixed limit, Fixed* entry);
+// Distance and normal (facing the origin) of a ray hit within limit.
+int coll_ray_triangle(const FixVec3* origin, const FixVec3* direction, Fixed limit,
+                      const FixVec3* t0, const FixVec3* t1, const FixVec3* t2, Fixed* distance,
+                      FixVec3* normal);

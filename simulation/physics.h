@@ -48,5 +48,20 @@ void phys_workers_stop(void);
 // The worker thread body; arg is the worker index.
 unsigned phys_worker(void* arg);
 
-// One physics step (capped at 0.1 s inside).
+// One physics step (capped at 0.1 s inside); the scene is not read.
 void phys_step(Fixed dt, WorldScene* scene);
+
+// Moves a capsule (position up by height, or a sphere when height <= 0)
+// out of the static world in up to four passes, slides the velocity along
+// what it meets and returns 1 when it stands on ground. The world contacts
+// of an entity with a contact callback go into the buffer (up to limit), or
+// straight to the callback without one. Velocity, entity, buffer and count
+// may be null.
+int collide_slide_capsule(FixVec4* position, Fixed radius, Fixed height, FixVec3* velocity,
+                          EntitySlot* entity, int32_t index, EntityContact* buffer, int32_t* count,
+                          int32_t limit);
+int collide_slide_sphere(FixVec4* position, Fixed radius, FixVec3* velocity, EntitySlot* entity,
+                         int32_t index, EntityContact* buffer, int32_t* count, int32_t limit);
+
+// Pushes a point body out of the solid props around it; 1 when it moved.
+int props_push_out(FixVec4* position, Fixed radius);

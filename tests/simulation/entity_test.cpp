@@ -162,9 +162,14 @@ TEST_F(EntityTest, VehicleIsNotMovedByItsVelocity)
     EntitySlot* e = &g_entities[2];
     e->flags = ENTITY_ACTIVE | ENTITY_VEHICLE | ENTITY_BODY;
     e->velocity = {fx(10), 0, 0};
-    e->radius = fx(50);
+    e->radius = fx(0.5);
     entity_update(6553);
-    EXPECT_NE(e->position.x, 65530); // the vehicle step moves it, not the plain step
+    // The vehicle step moves it by its whole velocity (the plain body step
+    // would stop at the radius) and writes its body axes into the pose.
+    EXPECT_EQ(e->position.x, 65530);
+    EXPECT_EQ(e->pose.m[0], FX_ONE);
+    EXPECT_EQ(e->pose.m[5], FX_ONE);
+    EXPECT_EQ(e->pose.m[10], FX_ONE);
 }
 
 TEST_F(EntityTest, ChannelAndEmitterFollowTheEntity)
