@@ -16,6 +16,7 @@
 #include "shell/menu_input.h"
 #include "shell/music.h"
 #include "shell/options.h"
+#include "shell/referee_screens.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
 #include "shell/trailer.h"
@@ -28,7 +29,7 @@ Canvas g_shell_canvas;
 void shell_screen_input(int32_t screen, float dt)
 {
     (void)dt;
-    if (career_screen_input(screen))
+    if (career_screen_input(screen) || referee_screen_input(screen))
         return;
     switch (screen)
     {
@@ -42,7 +43,7 @@ void shell_screen_input(int32_t screen, float dt)
 
 void shell_screen_draw(uint8_t* target, int32_t screen)
 {
-    if (career_screen_draw(target, screen))
+    if (career_screen_draw(target, screen) || referee_screen_draw(target, screen))
         return;
     switch (screen)
     {

@@ -11,6 +11,7 @@
 #include "shell/music.h"
 #include "world/press.h"
 #include "shell/career_screens.h"
+#include "shell/referee_screens.h"
 #include "shell_fixture.h"
 
 class Frame : public ShellTest
@@ -144,14 +145,15 @@ TEST_F(Frame, F10UnmutesWithoutTouchingTheStoredOptionOnlyOutsideSplashAndMatch)
 TEST_F(Frame, EveryScreenHasItsBranch)
 {
     // Screens not built yet draw nothing and take no keys; the Options and
-    // career screens draw their whole picture.
+    // career, referee and atlas screens draw their whole picture.
     for (int32_t s = 0; s < SCREEN_COUNT; s++)
     {
         shell_reset_screen_state();
         g_screen_id = s;
         memset(canvas, 9, sizeof(canvas));
         frame({K_ESC, K_ENTER, K_SPACE, K_UP, K_DOWN, K_LEFT, K_RIGHT, K_C, K_W}, 0.02f);
-        if (s == SCREEN_OPTIONS || career_screen_draw(canvas, s))
+        if (s == SCREEN_OPTIONS || career_screen_draw(canvas, s) ||
+            referee_screen_draw(canvas, s))
         {
             EXPECT_EQ(count(0, 0, 319, 239, 9), 0);
             continue;
