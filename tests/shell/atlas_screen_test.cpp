@@ -169,6 +169,13 @@ TEST_F(Atlas, FiftyLeaguesPageUpFromThreeGoesToFortyThree)
 TEST_F(Atlas, CareerTablesShowResultsAndTheOwnClub)
 {
     start_on_hub(); // a manager career at club 25 of league 1
+    // Before the first fixture: ratings, with the own club in 50.
+    step({K_W});
+    ASSERT_EQ(g_screen_id, SCREEN_COMPETITIONS_ATLAS);
+    EXPECT_TRUE(styled_text_at(canvas, 12, 54, "#  CLUB              OVR REP  BUDGET", 1, 88));
+    EXPECT_TRUE(styled_text_at(canvas, 12, 66 + 12 * 5, plain_row(6, 25).c_str(), 1, 50));
+    step({K_ESC});
+    ASSERT_EQ(g_screen_id, SCREEN_CAREER_HUB);
     step({K_Q});
     while (g_screen_id == SCREEN_PRESS_ROOM)
         step({K_ENTER});

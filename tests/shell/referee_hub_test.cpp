@@ -69,7 +69,8 @@ TEST_F(RefereeScreens, PointsBarAndTiers)
         int tier;
         const char* licence;
     } cases[] = {
-        {-5, 0, 1, "PROBATION"},   {0, 0, 1, "PROBATION"},      {79, 11, 1, "PROBATION"},
+        {-999, 0, 1, "PROBATION"}, {-30, 0, 1, "PROBATION"},    {0, 0, 1, "PROBATION"},
+        {79, 11, 1, "PROBATION"},
         {80, 12, 1, "REGIONAL REF"}, {180, 27, 2, "NATIONAL REF"}, {279, 42, 2, "NATIONAL REF"},
         {280, 42, 3, "CONTINENTAL"}, {399, 60, 3, "CONTINENTAL"},  {400, 60, 4, "ELITE REF"},
         {450, 68, 4, "ELITE REF"},   {999, 68, 4, "ELITE REF"},
@@ -241,6 +242,16 @@ TEST_F(RefereeScreens, AssignmentBoardStartsTheChosenMatch)
     EXPECT_EQ(g_match.show_radar, 1);
     EXPECT_EQ(g_match.show_momentum_bar, 0);
     EXPECT_EQ(c->chosen, 1);
+    // The other way round: the display options are the options' own.
+    g_options.tv_goal_replays = 1;
+    g_options.pitch_radar = 0;
+    g_options.momentum_bar = 1;
+    g_screen_id = SCREEN_REFEREE_ASSIGNMENTS;
+    step({K_ENTER});
+    ASSERT_EQ(g_screen_id, SCREEN_MATCH);
+    EXPECT_EQ(g_match.tv_goal_replays, 1);
+    EXPECT_EQ(g_match.show_radar, 0);
+    EXPECT_EQ(g_match.show_momentum_bar, 1);
 }
 
 TEST_F(RefereeScreens, EmptyBoardTakesOnlyEsc)
