@@ -274,14 +274,14 @@ void draw_referee_hub(uint8_t* t, const WorldDb* db, const RefCareer* c)
         if (w > 0)
             fill_rect(t, 214, y, 214 + w - 1, y + 4, points_colour(points, 143, 121));
         ui_text(t, 288, y, 1, 88, "T%d", ref_points_tier(points));
-        const int p = points > 0 ? points : 0;
-        if (p > best)
+        // Both start at 0, so negative points count as 0.
+        if (points > best)
         {
             second = best;
-            best = p;
+            best = points;
         }
-        else if (p > second)
-            second = p;
+        else if (points > second)
+            second = points;
     }
     fill_rect(t, 158, 141, 310, 164, 0);
     ui_text(t, 162, 145, 1, c->badge ? 50 : 148, "FIFA: %s (%d PTS)", c->badge ? "ACTIVE" : "LOCKED",

@@ -44,6 +44,13 @@ TEST_F(RefereeScreens, HubShowsStatusMenuPointsAndBadge)
     EXPECT_TRUE(styled_text_at(canvas, 162, 155, "T1:450/320  T1+2:730/440", 1, 88));
     EXPECT_TRUE(styled_text_at(canvas, 8, 226, "FIRE:OPEN  C:CALENDAR  H:REC  W:ATLAS  F5", 1, 121));
 
+    // Negative points count as 0 toward the badge.
+    const int32_t low[6] = {-50, 30, -10, 0, 0, 0};
+    memcpy(c->points, low, sizeof(low));
+    redraw();
+    EXPECT_TRUE(styled_text_at(canvas, 162, 155, "T1:30/320  T1+2:30/440", 1, 88));
+    c->points[0] = 450;
+
     // Badge held and retired: header colours, the hall of fame entry.
     c->badge = 1;
     c->world_points = 140;
