@@ -108,8 +108,8 @@ void draw_assessor_report(uint8_t* t, const MatchRecord* m)
     const uint8_t points_colour = m->points_delta < 0 ? 143 : 121;
     if (g_referee_career_match)
         ui_text(t, 14, 69, 1, points_colour, "%s PTS: %d -> %d (%+d)  TIER:%s",
-                ref_region_code(db, m->assignment_region, "EXH"), m->points_before,
-                m->points_after, m->points_delta, licence_title(m->points_after));
+                ref_region_code(db, m->assignment_region, "EXH"), m->points_before, m->points_after,
+                m->points_delta, licence_title(m->points_after));
     else
         ui_text(t, 14, 69, 1, points_colour, "REFEREE POINTS DELTA: %+d PTS", m->points_delta);
 

@@ -25,10 +25,10 @@
 #define SC_I   23
 #define SC_C   46
 
-#define ATLAS_ROWS      12 // rows shown of the tables and the ranking
-#define ATLAS_TIES      8
-#define ATLAS_RANK_MAX  256
-#define ATLAS_WORLD     6 // the region of the national teams
+#define ATLAS_ROWS     12 // rows shown of the tables and the ranking
+#define ATLAS_TIES     8
+#define ATLAS_RANK_MAX 256
+#define ATLAS_WORLD    6 // the region of the national teams
 
 // The current category's list.
 struct AtlasList
@@ -307,8 +307,8 @@ static void draw_leagues(uint8_t* t, const WorldDb* db, const CareerState* caree
                     row->played, row->won, row->drawn, row->lost,
                     row->goals_for - row->goals_against, row->points);
         else
-            ui_text(t, 12, y, 1, colour, "%2d %-16.16s %3d %3d  $%uK", r + 1, name,
-                    k ? k->ovr : 0, k ? k->reputation : 0, k ? k->budget : 0u);
+            ui_text(t, 12, y, 1, colour, "%2d %-16.16s %3d %3d  $%uK", r + 1, name, k ? k->ovr : 0,
+                    k ? k->reputation : 0, k ? k->budget : 0u);
     }
     draw_scroll_marks(t, 66, l->count);
 }

@@ -284,8 +284,8 @@ void draw_referee_hub(uint8_t* t, const WorldDb* db, const RefCareer* c)
             second = points;
     }
     fill_rect(t, 158, 141, 310, 164, 0);
-    ui_text(t, 162, 145, 1, c->badge ? 50 : 148, "FIFA: %s (%d PTS)", c->badge ? "ACTIVE" : "LOCKED",
-            c->world_points);
+    ui_text(t, 162, 145, 1, c->badge ? 50 : 148, "FIFA: %s (%d PTS)",
+            c->badge ? "ACTIVE" : "LOCKED", c->world_points);
     ui_text(t, 162, 155, 1, 88, "T1:%d/320  T1+2:%d/440", best, best + second);
 
     // Status lines.

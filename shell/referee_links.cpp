@@ -15,9 +15,7 @@ __attribute__((weak)) void draw_squad_sheet(uint8_t* target, int32_t club)
     (void)club;
 }
 
-__attribute__((weak)) void start_quick_referee_match(void)
-{
-}
+__attribute__((weak)) void start_quick_referee_match(void) {}
 
 __attribute__((weak)) void open_highlights_archive(int32_t return_screen, int32_t reel_slot)
 {

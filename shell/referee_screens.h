@@ -18,11 +18,11 @@ struct MatchRecord;
 #define REFEREE_NAME_CHARS 20
 #define REFEREE_PRESETS    8
 
-extern int32_t g_ref_mode_cursor;   // 0..3 on the mode menu
-extern int32_t g_ref_setup_row;     // 0 name, 1 home confederation, 2 match length
-extern int32_t g_ref_preset_index;  // the preset last copied into the name
-extern int32_t g_ref_setup_region;  // home confederation 0..5
-extern int32_t g_any_referee_save;  // a referee slot holds a valid header
+extern int32_t g_ref_mode_cursor;  // 0..3 on the mode menu
+extern int32_t g_ref_setup_row;    // 0 name, 1 home confederation, 2 match length
+extern int32_t g_ref_preset_index; // the preset last copied into the name
+extern int32_t g_ref_setup_region; // home confederation 0..5
+extern int32_t g_any_referee_save; // a referee slot holds a valid header
 extern char g_referee_name[REFEREE_NAME_CHARS];
 extern const char* const RefereeNamePresets[REFEREE_PRESETS];
 

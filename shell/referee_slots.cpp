@@ -70,8 +70,7 @@ void referee_slots_input(void)
             {
                 refresh_referee_slots();
                 snprintf(g_slots_message, sizeof(g_slots_message),
-                         "REF CAREER SAVED TO SLOT %d (REF_%d.SAV)!", g_save_slot + 1,
-                         g_save_slot);
+                         "REF CAREER SAVED TO SLOT %d (REF_%d.SAV)!", g_save_slot + 1, g_save_slot);
                 play_sfx(SFX_CHEER, 0.45f);
             }
             else

@@ -53,7 +53,8 @@ TEST_F(AssessorReport, AfterAnAssignmentShowsGradePointsAndLog)
     EXPECT_TRUE(styled_text_at(canvas, 14, 126, "12' DECISION 2                      -6", 1, 143));
     EXPECT_TRUE(styled_text_at(canvas, 14, 138, "13' DECISION 3                      -3", 1, 148));
     EXPECT_EQ(count(300, 110, 306, 205, 121), 0) << "no scroll marks";
-    EXPECT_TRUE(styled_text_at(canvas, 8, 226, "UP/DN:SCROLL LOG   FIRE/ENTER:REFEREE HUB", 1, 121));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 8, 226, "UP/DN:SCROLL LOG   FIRE/ENTER:REFEREE HUB", 1, 121));
     // Three entries cannot scroll.
     step({K_DOWN});
     EXPECT_EQ(g_assessor_scroll, 0);
@@ -90,7 +91,8 @@ TEST_F(AssessorReport, FireAndEscLeadToTheBriefingOrTheHub)
     g_match.assessment_missed = 0;
     g_match.officials.heat = 20.0f;
     g_ref_career.rng = ((uint32_t)g_match.assessment_count * 37u +
-                        (uint32_t)g_ref_career.career_matches * 0x9E3779B1u) ^ 99u;
+                        (uint32_t)g_ref_career.career_matches * 0x9E3779B1u) ^
+                       99u;
     step({K_ESC});
     EXPECT_EQ(g_screen_id, SCREEN_REFEREE_HUB);
     EXPECT_EQ(g_referee_career_match, 0);
@@ -139,8 +141,10 @@ TEST_F(AssessorReport, QuickMatchAndHighlights)
     step();
     EXPECT_TRUE(styled_text_at(canvas, 14, 69, "REFEREE POINTS DELTA: -7 PTS", 1, 143));
     EXPECT_TRUE(styled_text_at(canvas, 14, 59, "POS:33%  ANGLE-TOP:0%  FAR:0%", 1, 143));
-    EXPECT_TRUE(styled_text_at(canvas, 38, 142, "QUIET MATCH - NO CONTROVERSIAL INCIDENTS", 1, 247));
-    EXPECT_TRUE(styled_text_at(canvas, 8, 226, "UP/DN:SCROLL LOG   FIRE:REMATCH   ESC:MENU", 1, 121));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 38, 142, "QUIET MATCH - NO CONTROVERSIAL INCIDENTS", 1, 247));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 8, 226, "UP/DN:SCROLL LOG   FIRE:REMATCH   ESC:MENU", 1, 121));
     // No clips: R does nothing, H is for assignments only.
     step({K_R});
     step({K_H});

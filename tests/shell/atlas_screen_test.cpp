@@ -46,9 +46,10 @@ TEST_F(Atlas, OpenedFromTheRefereeHubAndLeftWithEsc)
     EXPECT_EQ(canvas[30 * 320 + 90], 81) << "the current tab";
     EXPECT_EQ(canvas[30 * 320 + 190], 227);
     EXPECT_EQ(canvas[100 * 320 + 6], 88) << "the league panel's border";
-    EXPECT_TRUE(styled_text_at(canvas, 6, 222, "TAB/1-3:CATEGORY  L/R:COMPETITION  UP/DN:TEAM", 1,
-                               247));
-    EXPECT_TRUE(styled_text_at(canvas, 6, 231, "FIRE:INSPECT SQUAD   C:DB LEGAL   ESC:BACK", 1, 121));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 6, 222, "TAB/1-3:CATEGORY  L/R:COMPETITION  UP/DN:TEAM", 1, 247));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 6, 231, "FIRE:INSPECT SQUAD   C:DB LEGAL   ESC:BACK", 1, 121));
     step({K_ESC});
     EXPECT_EQ(g_screen_id, SCREEN_REFEREE_HUB);
     EXPECT_EQ(heard_ids(), std::vector<int>{SFX_UI_TICK});
@@ -131,7 +132,7 @@ TEST_F(Atlas, LeagueStepsWrapAndResetTheRows)
         int key;
         int to;
     } cases[] = {
-        {0, K_LEFT, 6}, {6, K_RIGHT, 0}, {1, K_A, 0},  {2, K_D, 3},
+        {0, K_LEFT, 6}, {6, K_RIGHT, 0}, {1, K_A, 0},    {2, K_D, 3},
         {2, K_PGDN, 5}, {2, K_E, 5},     {2, K_PGUP, 6}, {3, K_Q, 0},
     };
     for (const auto& k : cases)

@@ -6,11 +6,11 @@ TEST_F(RefereeScreens, HubShowsStatusMenuPointsAndBadge)
 {
     start_referee_on_hub();
     RefCareer* c = &g_ref_career;
-    c->points[0] = 450;  // more than fills its bar
-    c->points[1] = 79;   // probation colour
-    c->points[2] = 80;   // licensed colour
-    c->points[3] = 280;  // continental colour
-    c->points[4] = -30;  // counts as 0: no bar at all
+    c->points[0] = 450; // more than fills its bar
+    c->points[1] = 79;  // probation colour
+    c->points[2] = 80;  // licensed colour
+    c->points[3] = 280; // continental colour
+    c->points[4] = -30; // counts as 0: no bar at all
     c->points[5] = 225;
     c->date_month = 3;
     c->date_day = 7;
@@ -42,7 +42,8 @@ TEST_F(RefereeScreens, HubShowsStatusMenuPointsAndBadge)
     EXPECT_TRUE(styled_text_at(canvas, 288, rows[4], "T1", 1, 88));
     EXPECT_TRUE(styled_text_at(canvas, 162, 145, "FIFA: LOCKED (0 PTS)", 1, 148));
     EXPECT_TRUE(styled_text_at(canvas, 162, 155, "T1:450/320  T1+2:730/440", 1, 88));
-    EXPECT_TRUE(styled_text_at(canvas, 8, 226, "FIRE:OPEN  C:CALENDAR  H:REC  W:ATLAS  F5", 1, 121));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 8, 226, "FIRE:OPEN  C:CALENDAR  H:REC  W:ATLAS  F5", 1, 121));
 
     // Negative points count as 0 toward the badge.
     const int32_t low[6] = {-50, 30, -10, 0, 0, 0};
@@ -76,11 +77,10 @@ TEST_F(RefereeScreens, PointsBarAndTiers)
         int tier;
         const char* licence;
     } cases[] = {
-        {-999, 0, 1, "PROBATION"}, {-30, 0, 1, "PROBATION"},    {0, 0, 1, "PROBATION"},
-        {79, 11, 1, "PROBATION"},
-        {80, 12, 1, "REGIONAL REF"}, {180, 27, 2, "NATIONAL REF"}, {279, 42, 2, "NATIONAL REF"},
-        {280, 42, 3, "CONTINENTAL"}, {399, 60, 3, "CONTINENTAL"},  {400, 60, 4, "ELITE REF"},
-        {450, 68, 4, "ELITE REF"},   {999, 68, 4, "ELITE REF"},
+        {-999, 0, 1, "PROBATION"},    {-30, 0, 1, "PROBATION"},    {0, 0, 1, "PROBATION"},
+        {79, 11, 1, "PROBATION"},     {80, 12, 1, "REGIONAL REF"}, {180, 27, 2, "NATIONAL REF"},
+        {279, 42, 2, "NATIONAL REF"}, {280, 42, 3, "CONTINENTAL"}, {399, 60, 3, "CONTINENTAL"},
+        {400, 60, 4, "ELITE REF"},    {450, 68, 4, "ELITE REF"},   {999, 68, 4, "ELITE REF"},
     };
     for (const auto& k : cases)
     {
@@ -135,9 +135,8 @@ TEST_F(RefereeScreens, HubKeysAndTheLeaveDialog)
         int entry;
         int screen;
     } entries[] = {
-        {0, SCREEN_REFEREE_ASSIGNMENTS}, {1, SCREEN_CALENDAR},
-        {2, SCREEN_CONFED_STANDINGS},    {3, SCREEN_COMPETITIONS_ATLAS},
-        {4, SCREEN_REFEREE_SLOTS},       {5, SCREEN_REFEREE_HUB},
+        {0, SCREEN_REFEREE_ASSIGNMENTS}, {1, SCREEN_CALENDAR},      {2, SCREEN_CONFED_STANDINGS},
+        {3, SCREEN_COMPETITIONS_ATLAS},  {4, SCREEN_REFEREE_SLOTS}, {5, SCREEN_REFEREE_HUB},
     };
     for (const auto& e : entries)
     {
@@ -301,15 +300,15 @@ TEST_F(RefereeScreens, ContinentalStandings)
     EXPECT_TRUE(styled_text_at(canvas, 14, 84, "R2         280      6     CONTINENTAL", 1, 50));
     EXPECT_TRUE(styled_text_at(canvas, 14, 122, "R4         401     12     ELITE REF", 1, 50));
     EXPECT_TRUE(styled_text_at(canvas, 14, 141, "R5          90     15     REGIONAL REF", 1, 255));
-    EXPECT_TRUE(styled_text_at(canvas, 14, 186, "FIFA INTERNATIONAL BADGE: LOCKED (PTS:120)", 1,
-                               148));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 14, 186, "FIFA INTERNATIONAL BADGE: LOCKED (PTS:120)", 1, 148));
     EXPECT_EQ(canvas[178 * 320 + 100], 240) << "the badge box's border";
     EXPECT_TRUE(styled_text_at(canvas, 8, 226, "FIRE / ENTER / ESC : RETURN TO HUB", 1, 121));
 
     c->badge = 1;
     redraw();
-    EXPECT_TRUE(styled_text_at(canvas, 14, 186, "FIFA INTERNATIONAL BADGE: UNLOCKED! (PTS:120)", 1,
-                               50));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 14, 186, "FIFA INTERNATIONAL BADGE: UNLOCKED! (PTS:120)", 1, 50));
     EXPECT_EQ(canvas[178 * 320 + 100], 50);
 
     step({K_H});

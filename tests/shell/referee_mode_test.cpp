@@ -11,14 +11,14 @@ TEST_F(RefereeScreens, MenuEntryToANewCareerOnTheHub)
     EXPECT_TRUE(styled_text_at(canvas, 10, 16, "REFEREE", 2, 121));
     EXPECT_TRUE(styled_text_at(canvas, 224, 16, "MODE", 2, 121));
     EXPECT_TRUE(styled_text_at(canvas, 24, 56, "BE THE MIDDLE REFEREE ON THE PITCH!", 1, 121));
-    EXPECT_TRUE(styled_text_at(canvas, 24, 89, "- WRONG CALLS COST CONTINENTAL REF POINTS!", 1,
-                               148));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 24, 89, "- WRONG CALLS COST CONTINENTAL REF POINTS!", 1, 148));
     EXPECT_TRUE(styled_text_at(canvas, 72, 116, "QUICK REFEREE MATCH", 2, 121));
     EXPECT_TRUE(styled_text_at(canvas, 38, 116, ">", 2, 121));
     EXPECT_EQ(canvas[115 * 320 + 60], 81) << "the selected entry's fill";
     EXPECT_TRUE(styled_text_at(canvas, 72, 140, "NEW REFEREE CAREER", 2, 255));
-    EXPECT_TRUE(styled_text_at(canvas, 8, 226, "UP/DN:SELECT   FIRE/ENTER:CONFIRM   ESC:BACK", 1,
-                               121));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 8, 226, "UP/DN:SELECT   FIRE/ENTER:CONFIRM   ESC:BACK", 1, 121));
 
     // Down to the new career: the set-up opens on the name row with the whistle.
     step({K_S});
@@ -46,8 +46,8 @@ TEST_F(RefereeScreens, MenuEntryToANewCareerOnTheHub)
     EXPECT_EQ(g_ref_setup_region, 2);
     EXPECT_EQ(heard_ids(), std::vector<int>{SFX_UI_TICK});
     EXPECT_TRUE(styled_text_at(canvas, 26, 86, "< NORTH AMERICA (CONCACAF) >", 2, 255));
-    EXPECT_TRUE(styled_text_at(canvas, 24, 196, "PROVE YOUR EYE TO EARN ELITE ASSIGNMENTS!", 1,
-                               125));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 24, 196, "PROVE YOUR EYE TO EARN ELITE ASSIGNMENTS!", 1, 125));
     step({K_S});
     step({K_A});
     EXPECT_EQ(g_setup_minutes, 3);
@@ -70,7 +70,8 @@ TEST_F(RefereeScreens, NameRowTakesLettersAndOnlyEnterStarts)
     g_screen_id = SCREEN_REFEREE_CAREER_SETUP;
     snprintf(g_referee_name, sizeof(g_referee_name), "X");
     step();
-    EXPECT_TRUE(styled_text_at(canvas, 24, 196, "TYPE YOUR NAME (A-Z/BKSP) OR L/R PRESET!", 1, 121));
+    EXPECT_TRUE(
+        styled_text_at(canvas, 24, 196, "TYPE YOUR NAME (A-Z/BKSP) OR L/R PRESET!", 1, 121));
     // W, S, A, D and L type; Space and Z type and do not start the career.
     for (int k : std::initializer_list<int>{K_W, K_S, K_A, K_D, K_L, K_SPACE, K_Z})
         step({k});

@@ -83,8 +83,10 @@ static int pixels_not_as_drawn(const WindowFrame& f)
         }
     for (int a = 0; a < 256; a++)
         for (int b = a + 1; b < 256; b++)
-            if (known[a] && known[b] && abs(seen[a][0] - seen[b][0]) + abs(seen[a][1] - seen[b][1]) +
-                                                abs(seen[a][2] - seen[b][2]) < 6)
+            if (known[a] && known[b] &&
+                abs(seen[a][0] - seen[b][0]) + abs(seen[a][1] - seen[b][1]) +
+                        abs(seen[a][2] - seen[b][2]) <
+                    6)
                 wrong++;
     return wrong;
 }
