@@ -173,8 +173,6 @@ void referee_assignments_input(void)
     const int n = board_count(&g_ref_career);
     if (n > 0)
     {
-        if (g_assignment_cursor < 0 || g_assignment_cursor >= n)
-            g_assignment_cursor = 0;
         if (menu_up_pressed())
         {
             g_assignment_cursor = (g_assignment_cursor + n - 1) % n;
