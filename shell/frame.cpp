@@ -17,6 +17,7 @@
 #include "shell/menu_input.h"
 #include "shell/music.h"
 #include "shell/options.h"
+#include "shell/referee_screens.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
 #include "shell/team_picker.h"
@@ -29,7 +30,7 @@ Canvas g_shell_canvas;
 
 void shell_screen_input(int32_t screen, float dt)
 {
-    if (career_screen_input(screen))
+    if (career_screen_input(screen) || referee_screen_input(screen))
         return;
     switch (screen)
     {
@@ -58,7 +59,7 @@ void shell_screen_input(int32_t screen, float dt)
 
 void shell_screen_draw(uint8_t* target, int32_t screen)
 {
-    if (career_screen_draw(target, screen))
+    if (career_screen_draw(target, screen) || referee_screen_draw(target, screen))
         return;
     switch (screen)
     {

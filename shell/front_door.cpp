@@ -1,5 +1,6 @@
 // front_door.cpp -- splash, main menu and credits.
 #include "shell/front_door.h"
+#include "shell/referee_screens.h"
 #include "shell/career_screens.h"
 
 #include <stdio.h>
@@ -153,10 +154,7 @@ void main_menu_input(void)
             open_career_setup();
             break;
         case 2:
-            g_any_referee_save = any_referee_save();
-            g_ref_mode_cursor = 0;
-            g_screen_id = SCREEN_REFEREE_MODE;
-            play_sfx(SFX_SHORT_WHISTLE, 0.55f);
+            open_referee_mode();
             break;
         case 3:
             open_highlights_archive(SCREEN_MAIN_MENU, -1);

@@ -14,6 +14,7 @@
 #include "shell/music.h"
 #include "world/press.h"
 #include "shell/career_screens.h"
+#include "shell/referee_screens.h"
 #include "shell_fixture.h"
 
 class Frame : public ShellTest
@@ -147,7 +148,8 @@ TEST_F(Frame, F10UnmutesWithoutTouchingTheStoredOptionOnlyOutsideSplashAndMatch)
 TEST_F(Frame, EveryScreenHasItsBranch)
 {
     // Screens not built yet draw nothing and take no keys; the built ones
-    // (front door, options, the manager career's) draw their whole picture.
+    // (front door, options, the manager career's, the referee's and the
+    // atlas) draw their whole picture.
     const int32_t drawn[] = {SCREEN_OPTIONS,        SCREEN_SPLASH,  SCREEN_MAIN_MENU,
                              SCREEN_FRIENDLY_SETUP, SCREEN_CREDITS, SCREEN_QUICK_REFEREE_SETUP};
     for (int32_t s = 0; s < SCREEN_COUNT; s++)
@@ -157,7 +159,7 @@ TEST_F(Frame, EveryScreenHasItsBranch)
         memset(canvas, 9, sizeof(canvas));
         frame({K_ESC, K_ENTER, K_SPACE, K_UP, K_DOWN, K_LEFT, K_RIGHT, K_C, K_W}, 0.02f);
         if (std::find(std::begin(drawn), std::end(drawn), s) != std::end(drawn) ||
-            career_screen_draw(canvas, s))
+            career_screen_draw(canvas, s) || referee_screen_draw(canvas, s))
         {
             EXPECT_EQ(count(0, 0, 319, 239, 9), 0);
             continue;
