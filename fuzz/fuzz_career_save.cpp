@@ -1,26 +1,29 @@
 // Manager career slots over the built-in world: the whole-slot loader and the
 // slot screen's header reader on the same file. A refused slot changes
 // neither the career nor any club; a loaded one holds only indexes inside
-// the world and texts ended inside their fields. Each input is tried as it
-// is and once more with its checksum made right, so the checks behind the
-// checksum are fuzzed too.
+// the world and texts ended inside their fields, and its next fixture can be
+// played through the quick result as the game plays it. Each input is tried
+// as it is and once more with its checksum made right, so the checks behind
+// the checksum are fuzzed too.
 #include <string.h>
 
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "shell/shell_state.h"
+#include "world/career_results.h"
 #include "world/career_save.h"
 #include "world/career_state.h"
+#include "world/press.h"
 #include "world/world_db.h"
 
 static CareerState s_career_before;
 static std::vector<Club> s_clubs_before;
 static std::vector<uint8_t> s_sealed;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz_enter_temp_folder();
+    fuzz_enter_temp_folder(argc, argv);
     fuzz_fallback_world(&g_world_db);
     start_manager_career(&s_career_before, &g_world_db, 0, 0, 5, "FUZZ");
     s_clubs_before.assign(g_world_db.clubs, g_world_db.clubs + g_world_db.club_count);
@@ -77,7 +80,12 @@ static void try_slot(const uint8_t* data, size_t size)
 
     CareerState c = s_career_before;
     if (load_career(&c))
+    {
         check_loaded(&c);
+        PressConference press;
+        memset(&press, 0, sizeof(press));
+        quick_sim_career_fixture(&c, &press);
+    }
     else
     {
         FUZZ_CHECK(memcmp(&c, &s_career_before, sizeof(c)) == 0);

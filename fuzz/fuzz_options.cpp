@@ -12,9 +12,9 @@
 
 static std::vector<uint8_t> s_sealed;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz_enter_temp_folder();
+    fuzz_enter_temp_folder(argc, argv);
     return 0;
 }
 

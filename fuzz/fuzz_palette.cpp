@@ -7,9 +7,9 @@
 
 static ColourTables* s_tables_before;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz_enter_temp_folder();
+    fuzz_enter_temp_folder(argc, argv);
     s_tables_before = (ColourTables*)malloc(sizeof(ColourTables));
     return 0;
 }

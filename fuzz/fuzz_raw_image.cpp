@@ -6,9 +6,9 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/raw_image.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz_enter_temp_folder();
+    fuzz_enter_temp_folder(argc, argv);
     return 0;
 }
 

@@ -1,13 +1,15 @@
 // Referee career slots over the built-in world: the whole-slot loader and the
 // slot screen's header reader on the same file. A refused slot changes
 // neither the career nor any player; a loaded one holds its values in their
-// ranges, its assignments inside the world and its texts ended. Each input
-// is tried as it is and once more with its checksum made right.
+// ranges, its assignments inside the world and its texts ended, and every
+// assignment on its board sets up a match. Each input is tried as it is and
+// once more with its checksum made right.
 #include <string.h>
 
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "match/match_record.h"
 #include "shell/shell_state.h"
 #include "world/referee_career.h"
 #include "world/career_save.h"
@@ -18,9 +20,9 @@ static RefCareer s_career_before;
 static std::vector<Club> s_clubs_before;
 static std::vector<uint8_t> s_sealed;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz_enter_temp_folder();
+    fuzz_enter_temp_folder(argc, argv);
     fuzz_fallback_world(&g_world_db);
     start_referee_career(&s_career_before, &g_world_db, 0, 5, "FUZZ");
     s_clubs_before.assign(g_world_db.clubs, g_world_db.clubs + g_world_db.club_count);
@@ -37,8 +39,8 @@ static void check_loaded(const RefCareer* c)
 {
     const WorldDb* db = &g_world_db;
     FUZZ_CHECK(c->magic == REF_CAREER_MAGIC);
-    FUZZ_CHECK(in_range(c->home_region, 0, REF_REGIONS - 1) && in_range(c->season, 1, REF_SEASONS) &&
-               in_range(c->match, 1, REF_SEASON_MATCHES));
+    FUZZ_CHECK(in_range(c->home_region, 0, REF_REGIONS - 1) &&
+               in_range(c->season, 1, REF_SEASONS) && in_range(c->match, 1, REF_SEASON_MATCHES));
     FUZZ_CHECK(in_range(c->fitness, 65, 100) && in_range(c->trust, 10, 100) &&
                in_range(c->world_points, 0, REF_POINTS_MAX));
     for (int r = 0; r < REF_REGIONS; r++)
@@ -72,7 +74,14 @@ static void try_slot(const uint8_t* data, size_t size)
 
     RefCareer c = s_career_before;
     if (load_referee_career(&c))
+    {
         check_loaded(&c);
+        for (int i = 0; i < c.board_count; i++)
+        {
+            g_assignment_cursor = i;
+            setup_assignment_match(&c, &g_match);
+        }
+    }
     else
     {
         FUZZ_CHECK(memcmp(&c, &s_career_before, sizeof(c)) == 0);

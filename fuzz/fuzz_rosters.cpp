@@ -10,9 +10,9 @@
 static WorldDb s_db;
 static Club s_clubs_before[2];
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz_enter_temp_folder();
+    fuzz_enter_temp_folder(argc, argv);
     fuzz_fallback_world(&s_db);
     memcpy(s_clubs_before, s_db.clubs, sizeof(s_clubs_before));
     return 0;

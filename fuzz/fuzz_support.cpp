@@ -26,8 +26,35 @@ static void remove_temp_folder(void)
         std::filesystem::remove_all(s_temp_folder, ec);
 }
 
-void fuzz_enter_temp_folder(void)
+// An argument that is a path, or a flag whose value is one, made absolute.
+static void absolute_argument(char** arg, const std::string& cwd)
 {
+    static const char* const path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                             "-merge_control_file=", "-seed_inputs="};
+    std::string a = *arg;
+    size_t value = 0;
+    if (a[0] == '-')
+    {
+        value = std::string::npos;
+        for (const char* flag : path_flags)
+            if (a.compare(0, strlen(flag), flag) == 0)
+                value = strlen(flag);
+        if (value == std::string::npos)
+            return;
+    }
+    if (value >= a.size() || a[value] == '/' || a[value] == '@')
+        return;
+    a = a.substr(0, value) + cwd + "/" + a.substr(value);
+    *arg = strdup(a.c_str()); // kept for the whole run
+}
+
+void fuzz_enter_temp_folder(int* argc, char*** argv)
+{
+    char cwd[SYS_PATH_MAX];
+    if (argc && argv && getcwd(cwd, sizeof(cwd)))
+        for (int i = 1; i < *argc; i++)
+            absolute_argument(&(*argv)[i], cwd);
+
     const char* base = getenv("TMPDIR");
     std::string tmpl = std::string(base && base[0] ? base : "/tmp") + "/korvell_fuzz_XXXXXX";
     if (!mkdtemp(&tmpl[0]))

@@ -23,8 +23,11 @@ struct WorldDb;
 [[noreturn]] void fuzz_fail(const char* what, const char* file, int line);
 
 // Makes a fresh folder under $TMPDIR (else /tmp) with ASSTS/KVDB inside,
-// moves into it and removes it again at exit.
-void fuzz_enter_temp_folder(void);
+// moves into it and removes it again at exit. The command line's paths
+// (inputs, corpus folders, -artifact_prefix and the like) are made absolute
+// first, so they still name what they named before the move; pass the
+// arguments of LLVMFuzzerInitialize, or nulls.
+void fuzz_enter_temp_folder(int* argc, char*** argv);
 
 // Writes size bytes to path (relative to the working folder), replacing it.
 void fuzz_write_file(const char* path, const uint8_t* data, size_t size);

@@ -9,9 +9,9 @@
 static WorldDb s_db;
 static WorldDb s_fallback;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz_enter_temp_folder();
+    fuzz_enter_temp_folder(argc, argv);
     fuzz_fallback_world(&s_fallback);
     fuzz_fallback_world(&s_db);
     return 0;
@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < db->club_count; i++)
     {
         const Club* c = &db->clubs[i];
-        FUZZ_CHECK(link_ok(c->league, db->league_count) && link_ok(c->home_league, db->league_count));
+        FUZZ_CHECK(link_ok(c->league, db->league_count) &&
+                   link_ok(c->home_league, db->league_count));
         FUZZ_CHECK(fuzz_text_ended(c->code, sizeof(c->code)) &&
                    fuzz_text_ended(c->name, sizeof(c->name)));
         FUZZ_CHECK(c->squad_count == SQUAD_SIZE);

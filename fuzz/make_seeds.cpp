@@ -97,7 +97,8 @@ static void palette_seeds(const std::string& data)
     append_text(dec, "; written as numbers\r\n");
     for (size_t at = 0; at + 7 <= pal.size() && dec.size() < 400; at += 8)
     {
-        unsigned v = (unsigned)strtoul(std::string((const char*)&pal[at + 1], 6).c_str(), nullptr, 16);
+        unsigned v =
+            (unsigned)strtoul(std::string((const char*)&pal[at + 1], 6).c_str(), nullptr, 16);
         char line[48];
         snprintf(line, sizeof(line), "%u\t%u %u\n", v >> 16, (v >> 8) & 255u, v & 255u);
         append_text(dec, line);
@@ -261,8 +262,8 @@ static void save_seeds(void)
 
     // A reel of two of the shortest clips (8 frames) from a match between the two clubs.
     MatchRecord* m = &g_match;
-    setup_match(m, &g_world_db, 0, 1, g_world_db.clubs[0].formation,
-                g_world_db.clubs[1].formation, CONTROL_CPU, CONTROL_CPU, 5, 0);
+    setup_match(m, &g_world_db, 0, 1, g_world_db.clubs[0].formation, g_world_db.clubs[1].formation,
+                CONTROL_CPU, CONTROL_CPU, 5, 0);
     m->phase = PHASE_PLAY;
     m->clock = 31.0f;
     for (int i = 0; i < 10; i++)
@@ -313,7 +314,8 @@ int main(int argc, char** argv)
     icon_seeds();
     world_seeds(data);
     roster_seeds(data);
-    fuzz_enter_temp_folder(); // the game saves into ASSTS/KVDB of the working folder
+    fuzz_enter_temp_folder(nullptr,
+                           nullptr); // the game saves into ASSTS/KVDB of the working folder
     save_seeds();
     return 0;
 }

@@ -8,6 +8,8 @@
 #   FUZZ_SECONDS  seconds per target (default 20); set it higher for a long run
 #   FUZZ_JOBS     targets run at once (default: the number of cores)
 #   FUZZ_TARGETS  the targets to run, e.g. "wav reels" (default: all)
+#   FUZZ_ARGS     more libFuzzer options, e.g. "-fork=1 -ignore_crashes=1" to go
+#                 on past a finding and collect every one
 #
 # Each target starts from its generated seeds (build-fuzz/seeds/<target>), the
 # regression inputs kept in fuzz/regressions/<target>, and what earlier runs
@@ -33,12 +35,13 @@ fuzz_one() {
   mkdir -p "$run/corpus/$name" "$run/crashes/$name"
   local rc=0
   TMPDIR="$run/tmp" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$run/crashes/$name/" "${dirs[@]}" \
+    -print_final_stats=1 -artifact_prefix="$run/crashes/$name/" ${FUZZ_ARGS:-} "${dirs[@]}" \
     >"$run/logs/$name.log" 2>&1 || rc=$?
   echo "$rc" >"$run/status/$name"
 }
 export -f fuzz_one
 export root build run seconds
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== Fuzzing: $(echo $targets | wc -w) targets, ${seconds} s each, $jobs at a time =="
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'fuzz_one {}'
