@@ -4,6 +4,10 @@
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
+#include "match/match_record.h"
+#include "match/match_setup.h"
+#include "shell/shell_state.h"
+#include "world/career_state.h"
 #include "world/world_db.h"
 
 static WorldDb s_db;
@@ -81,5 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int s = 0; s < SQUAD_SIZE; s++)
             check_player(&c->players[s]);
     }
+    // What a player does next with the world: a friendly between the first
+    // two clubs, a manager career at the first.
+    setup_match(&g_match, db, 0, 1, db->clubs[0].formation, db->clubs[1].formation, CONTROL_CPU,
+                CONTROL_CPU, 5, 0);
+    static CareerState career;
+    start_manager_career(&career, db, 0, 0, 5, "FUZZ");
     return 0;
 }
