@@ -1,6 +1,7 @@
 // WORLD.KDB: a file with fewer than two clubs leaves exactly the built-in
 // world; a loaded world keeps every count inside its array, every link in
-// range or WORLD_NONE, and every text ended inside its field.
+// range or WORLD_NONE, and every text ended inside its field, and can be
+// played: a friendly set up and a career started in it.
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
