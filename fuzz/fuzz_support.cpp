@@ -29,8 +29,8 @@ static void remove_temp_folder(void)
 // An argument that is a path, or a flag whose value is one, made absolute.
 static void absolute_argument(char** arg, const std::string& cwd)
 {
-    static const char* const path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
-                                             "-merge_control_file=", "-seed_inputs="};
+    static const char* const path_flags[] = {
+        "-artifact_prefix=", "-exact_artifact_path=", "-dict="};
     std::string a = *arg;
     size_t value = 0;
     if (a[0] == '-')

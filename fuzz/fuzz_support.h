@@ -24,9 +24,9 @@ struct WorldDb;
 
 // Makes a fresh folder under $TMPDIR (else /tmp) with ASSTS/KVDB inside,
 // moves into it and removes it again at exit. The command line's paths
-// (inputs, corpus folders, -artifact_prefix and the like) are made absolute
-// first, so they still name what they named before the move; pass the
-// arguments of LLVMFuzzerInitialize, or nulls.
+// (inputs, corpus folders, -artifact_prefix, -exact_artifact_path, -dict)
+// are made absolute first, so they still name what they named before the
+// move; pass the arguments of LLVMFuzzerInitialize, or nulls.
 void fuzz_enter_temp_folder(int* argc, char*** argv);
 
 // Writes size bytes to path (relative to the working folder), replacing it.
