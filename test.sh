@@ -2,6 +2,8 @@
 # Builds everything and runs the whole suite twice: once in the normal build,
 # once in a second tree under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Window tests need a display; without one the suite runs under xvfb-run.
+# Last, every loader's fuzz target runs for a bounded time (fuzz/run.sh;
+# FUZZ_SECONDS=600 ./test.sh gives each target ten minutes instead of 20 s).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs="$(nproc)"
@@ -47,3 +49,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_sanitized_suite build-asan
+
+echo "== Fuzz targets of the loaders, a bounded run =="
+fuzz/run.sh

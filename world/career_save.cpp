@@ -85,12 +85,54 @@ static void clamp_player(SquadPlayer* p)
     end_text(p->name, sizeof(p->name));
 }
 
+// The career's own figures: those it keeps in a range must be in it, and the
+// tallies and the budget, which only move by a match's worth at a time, must
+// be far enough from the int32 limits for the next match's sums. 50 seasons
+// come nowhere near either bound.
+#define CAREER_TALLY_MAX  1000000
+#define CAREER_BUDGET_MAX 1000000000
+
+static int figures_in_range(const CareerState* s)
+{
+    if (!save_in_range(s->season, 1, CAREER_LAST_SEASON) || !save_in_range(s->year, 1900, 9999) ||
+        !save_in_range(s->reputation, 25, 99) || !save_in_range(s->confidence, 10, 100) ||
+        !save_in_range(s->fan_approval, 0, 100) || !save_in_range(s->expectation, 30, 88) ||
+        !save_in_range(s->attendance, 35, 100) ||
+        !save_in_range(s->budget, -CAREER_BUDGET_MAX, CAREER_BUDGET_MAX))
+        return 0;
+    const int32_t tallies[] = {s->gate_income,     s->fan_anger,
+                               s->matches,         s->wins,
+                               s->draws,           s->losses,
+                               s->league_titles,   s->cups_won,
+                               s->scout_trips,     s->prize_money,
+                               s->summer_retired,  s->summer_youth,
+                               s->total_retired,   s->total_sold_or_promoted,
+                               s->total_goals_for, s->total_goals_against,
+                               s->win_streak,      s->best_streak,
+                               s->most_points,     s->most_wins,
+                               s->most_goals,      s->clubs_managed,
+                               s->promotions,      s->relegations,
+                               s->biggest_margin};
+    for (int32_t v : tallies)
+        if (!save_in_range(v, 0, CAREER_TALLY_MAX))
+            return 0;
+    for (const LeagueTableRow& r : s->table)
+    {
+        const int32_t row[] = {r.played,    r.won,           r.drawn, r.lost,
+                               r.goals_for, r.goals_against, r.points};
+        for (int32_t v : row)
+            if (!save_in_range(v, 0, CAREER_TALLY_MAX))
+                return 0;
+    }
+    return 1;
+}
+
 // Every count and index the career reads is checked against its array; text
 // fields are ended and squad fields clamped. 0 when the record is unusable.
 static int sanitize_career(CareerState* s, const WorldDb* db)
 {
     int clubs = db->club_count;
-    if (s->magic != CAREER_MAGIC)
+    if (s->magic != CAREER_MAGIC || !figures_in_range(s))
         return 0;
     if (!save_in_range(s->own_club, 0, clubs - 1))
         return 0;

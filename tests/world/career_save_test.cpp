@@ -131,6 +131,82 @@ TEST_F(CareerSave, OnlyTheOwnSquadIsRestored)
     EXPECT_NE(g_world_db.clubs[3].ovr, 22);
 }
 
+// Two seasons played through, saved and loaded again after every fixture:
+// every figure a real career reaches loads back, byte for byte.
+TEST_F(CareerSave, EveryFixtureOfTwoSeasonsLoadsBack)
+{
+    int saves = 0;
+    for (int season = 0; season < 2; season++)
+    {
+        for (int guard = 0; g_career.cup.next_opponent >= 0 && guard < 200; guard++)
+        {
+            quick_sim_career_fixture(&g_career, &g_press);
+            ASSERT_EQ(save_career(&g_career), 1);
+            CareerState saved = g_career;
+            memset(&g_career, 0, sizeof(g_career));
+            ASSERT_EQ(load_career(&g_career), 1) << "season " << season << " fixture " << guard;
+            ASSERT_EQ(memcmp(&saved, &g_career, sizeof(saved)), 0);
+            saves++;
+        }
+        season_rollover(&g_career);
+    }
+    EXPECT_EQ(g_career.season, 3);
+    EXPECT_GT(saves, 40);
+}
+
+// A sealed file whose figures lie outside what the career keeps them in is
+// refused: such a figure would overflow the next match's sums.
+TEST_F(CareerSave, FiguresOutsideTheirRangesAreRefused)
+{
+    ASSERT_EQ(save_career(&g_career), 1);
+    const std::vector<uint8_t> good = read_all("ASSTS/KVDB/CAR_0.SAV");
+    const size_t S = 128;                // where the career record starts
+    const size_t row = S + 128 + 32 * 2; // the third league table row
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"season 0", S + 28, 0},
+        {"season 51", S + 28, 51},
+        {"year", S + 32, 100000},
+        {"budget", S + 60, 2147483000},
+        {"reputation", S + 64, 100},
+        {"confidence", S + 68, 9},
+        {"fan approval", S + 72, -1},
+        {"expectation", S + 76, 89},
+        {"attendance", S + 80, 1761607755},
+        {"matches", S + offsetof(CareerState, matches), 2147483647},
+        {"wins negative", S + offsetof(CareerState, wins), -5},
+        {"total goals for", S + offsetof(CareerState, total_goals_for), 1000001},
+        {"table goals for", row + 20, 2147483600},
+        {"table goals against negative", row + 24, -2147483600},
+        {"table points", row + 28, 1 << 30},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> f = good;
+        memcpy(&f[c.at], &c.value, 4);
+        reseal(f);
+        write_all("ASSTS/KVDB/CAR_0.SAV", f);
+        Snapshot before = snap();
+        EXPECT_EQ(load_career(&g_career), 0) << c.what;
+        EXPECT_TRUE(same(before)) << c.what;
+    }
+    // The edges themselves load.
+    std::vector<uint8_t> f = good;
+    const int32_t edges[][2] = {{28, 50}, {64, 99}, {80, 35}, {60, -1000000000}};
+    for (const auto& e : edges)
+        memcpy(&f[S + e[0]], &e[1], 4);
+    reseal(f);
+    write_all("ASSTS/KVDB/CAR_0.SAV", f);
+    ASSERT_EQ(load_career(&g_career), 1);
+    EXPECT_EQ(g_career.season, 50);
+    EXPECT_EQ(g_career.budget, -1000000000);
+}
+
 TEST_F(CareerSave, StoredLeagueOutsideTheWorldIsIgnored)
 {
     ASSERT_EQ(save_career(&g_career), 1);

@@ -1,0 +1,63 @@
+// Highlight reels: the archive's lister and the clip player's loader on the
+// same slot file, which must agree on whether the reel is there. A refused
+// reel leaves the record empty; a loaded one starts every one of its clips.
+// Each input is tried as it is and once more with its checksum made right.
+#include <string.h>
+
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "presentation/highlight_reels.h"
+#include "world/career_save.h"
+
+static std::vector<uint8_t> s_sealed;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz_enter_temp_folder(argc, argv);
+    return 0;
+}
+
+static void try_reel(const uint8_t* data, size_t size)
+{
+    fuzz_write_file("ASSTS/KVDB/HGL_3.SAV", data, size);
+    int32_t listed = list_highlight_reels();
+    FUZZ_CHECK(listed == 0 || listed == 1);
+
+    HighlightReel* reel = &g_loaded_reel;
+    int32_t loaded = load_highlight_reel(3, reel);
+    FUZZ_CHECK(loaded == listed);
+    if (!loaded)
+    {
+        FUZZ_CHECK(!reel->loaded);
+        for (int i = 0; i < HIGHLIGHT_MAX_CLIPS; i++)
+            FUZZ_CHECK(reel->frames[i] == nullptr);
+        return;
+    }
+    const ReelSummary* r = &g_reel_list[0];
+    FUZZ_CHECK(r->valid && r->slot == 3);
+    FUZZ_CHECK(r->clip_count >= 1 && r->clip_count <= HIGHLIGHT_MAX_CLIPS);
+    FUZZ_CHECK(fuzz_text_ended(r->home_name, sizeof(r->home_name)) &&
+               fuzz_text_ended(r->away_name, sizeof(r->away_name)) &&
+               fuzz_text_ended(r->feed_caption, sizeof(r->feed_caption)) &&
+               fuzz_text_ended(r->motm_name, sizeof(r->motm_name)));
+    for (int32_t i = 0; i < r->clip_count; i++)
+        FUZZ_CHECK(start_clip_replay(reel, i) == 1);
+    FUZZ_CHECK(start_clip_replay(reel, r->clip_count) == 0);
+    free_highlight_reel(reel);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    try_reel(data, size);
+
+    // The same file with a checksum over everything after it.
+    if (size < REEL_HEADER_BYTES)
+        return 0;
+    s_sealed.assign(data, data + size);
+    uint8_t* f = s_sealed.data();
+    fuzz_put_u32(f + 8, save_fnv1a(f + 12, size - 12));
+    if (memcmp(f + 8, data + 8, 4) != 0)
+        try_reel(f, size);
+    return 0;
+}
