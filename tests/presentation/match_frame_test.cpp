@@ -478,6 +478,14 @@ TEST_F(MatchFrameTest, ControlMarkerOnlyOutsideRefereeMode)
     m.referee_mode = 1;
     p = frame();
     EXPECT_EQ(count_colour(p, 158, 98, 162, 99, 121), 0);
+    // nor when the drawer is told the player is selected
+    p = blank();
+    draw_match_player(p.data(), &m, &m.teams[0], &m.teams[0].players[4], 1, 0, 0.0f);
+    EXPECT_EQ(count_colour(p, 158, 98, 162, 99, 121), 0);
+    m.referee_mode = 0;
+    p = blank();
+    draw_match_player(p.data(), &m, &m.teams[0], &m.teams[0].players[4], 1, 0, 0.0f);
+    EXPECT_EQ(count_colour(p, 158, 98, 162, 99, 121), 10);
 }
 
 TEST_F(MatchFrameTest, ScorersTeamHopsOnTheGroundDuringTheCelebration)
