@@ -64,7 +64,6 @@ static int run_png(const char* out, float seconds, int weather, int hour, int cl
         time += 1.0f / 30.0f;
     }
     kv_rndr_match(s_picture, &g_match, 0, time);
-    printf("ball %.1f %.1f %.1f owner %d cam %.1f %.1f\n", g_match.ball.x, g_match.ball.y, g_match.ball.z, g_match.ball.owner_team, g_match.camera_x, g_match.camera_y);
     printf("phase %d, clock %.2f, score %d-%d\n", g_match.phase, g_match.clock,
            g_match.teams[0].goals, g_match.teams[1].goals);
     const int ok = png_write_indexed(out, s_picture, 320, 240, &g_palette);
@@ -101,7 +100,6 @@ static int run_window(float seconds, int weather, int hour, int club)
         if (seconds > 0.0f && g_ui_time - start >= seconds)
             g_quit = 1;
     }
-    printf("ball %.1f %.1f %.1f owner %d cam %.1f %.1f\n", g_match.ball.x, g_match.ball.y, g_match.ball.z, g_match.ball.owner_team, g_match.camera_x, g_match.camera_y);
     printf("phase %d, clock %.2f, score %d-%d\n", g_match.phase, g_match.clock,
            g_match.teams[0].goals, g_match.teams[1].goals);
     shell_shutdown(1);
