@@ -11,27 +11,15 @@
 #include "presentation/footballer.h"
 #include "presentation/lighting.h"
 #include "presentation/pitch_projection.h"
+#include "presentation/scene_pixel.h"
 
 #define ACTOR_PI 3.14159265f
 
-static void dot(uint8_t* c, int x, int y, uint8_t colour)
-{
-    if ((unsigned)x < DRAW_W && (unsigned)y < DRAW_H)
-        c[y * DRAW_W + x] = colour;
-}
-
-// A float read from the record, with a NaN as 0 and the rest held to a range.
-static float sane(float v, float lo, float hi)
-{
-    if (!(v == v))
-        return 0.0f;
-    return clamp_f32(v, lo, hi);
-}
-
 static ScreenPoint project_ground(const MatchRecord* m, float x, float y, float h)
 {
-    return project_pitch_point(sane(x, -100000.0f, 100000.0f), sane(y, -100000.0f, 100000.0f),
-                               sane(h, -100000.0f, 100000.0f), pitch_sane_camera(m->camera_x),
+    return project_pitch_point(scene_sane(x, -100000.0f, 100000.0f),
+                               scene_sane(y, -100000.0f, 100000.0f),
+                               scene_sane(h, -100000.0f, 100000.0f), pitch_sane_camera(m->camera_x),
                                pitch_sane_camera(m->camera_y));
 }
 
@@ -160,19 +148,19 @@ void draw_match_player(uint8_t* canvas, const MatchRecord* m, const TeamState* t
     draw_footballer(canvas, sx, sy, &f);
 
     // markers over and under him
-    const int H = pitch_trunc(sane(pl->z, -1000.0f, 1000.0f) * 0.6708f + 0.5f);
+    const int H = pitch_trunc(scene_sane(pl->z, -1000.0f, 1000.0f) * 0.6708f + 0.5f);
     const int T = sy - H;
     if (pl->stagger_timer > 0.0f && (pitch_trunc(time * 12.0f) & 1))
     {
-        dot(canvas, sx - 3, T - 19, 121);
-        dot(canvas, sx + 3, T - 19, 255);
+        scene_pixel(canvas, sx - 3, T - 19, 121);
+        scene_pixel(canvas, sx + 3, T - 19, 255);
     }
     if (pl->alert_timer > 0.0f && !(pitch_trunc(time * 9.0f) & 1))
     {
         fill_rect(canvas, sx - 1, T - 25, sx + 1, T - 20, 0);
-        dot(canvas, sx, T - 24, 121);
-        dot(canvas, sx, T - 23, 121);
-        dot(canvas, sx, T - 21, 255);
+        scene_pixel(canvas, sx, T - 24, 121);
+        scene_pixel(canvas, sx, T - 23, 121);
+        scene_pixel(canvas, sx, T - 21, 255);
     }
     if (pl->yellow_cards)
         fill_rect(canvas, sx + 5, T - 16, sx + 6, T - 14, 121);
@@ -185,24 +173,25 @@ void draw_match_player(uint8_t* canvas, const MatchRecord* m, const TeamState* t
     const int owner = m->ball.owner_team == team_index && m->ball.owner_player == slot;
     if (owner && skill_sum(pl) > 37)
     {
-        dot(canvas, sx, sy + 2, 121);
-        dot(canvas, sx - 1, sy + 1, 117);
-        dot(canvas, sx + 1, sy + 1, 117);
+        scene_pixel(canvas, sx, sy + 2, 121);
+        scene_pixel(canvas, sx - 1, sy + 1, 117);
+        scene_pixel(canvas, sx + 1, sy + 1, 117);
     }
-    const int keeper_with_ball =
-        gk && m->ball.owner_team == team_index && m->ball.owner_player == 0 && m->phase == PHASE_PLAY;
+    const int keeper_with_ball = gk && m->ball.owner_team == team_index &&
+                                 m->ball.owner_player == 0 && m->phase == PHASE_PLAY;
     if (keeper_with_ball)
     {
         fill_rect(canvas, sx - 3, T - 11, sx - 2, T - 9, 255);
         fill_rect(canvas, sx + 2, T - 11, sx + 3, T - 9, 255);
     }
-    const int marked = !m->referee_mode && ((selected && !gk) ||
-                                            (keeper_with_ball && team->control == CONTROL_PLAY_AND_COACH));
+    const int marked =
+        !m->referee_mode &&
+        ((selected && !gk) || (keeper_with_ball && team->control == CONTROL_PLAY_AND_COACH));
     if (marked)
     {
         const uint8_t mc = team_index == 0 ? 121 : 88;
         fill_rect(canvas, sx - 2, T - 22, sx + 2, T - 21, mc);
-        dot(canvas, sx, T - 20, mc);
+        scene_pixel(canvas, sx, T - 20, mc);
         if (charging)
         {
             fill_rect(canvas, sx - 7, T - 26, sx + 7, T - 24, 0);
@@ -257,22 +246,22 @@ void draw_referee(uint8_t* canvas, const MatchRecord* m, float time)
         static const int8_t RING[5][2] = {{6, 0}, {5, -2}, {5, 2}, {2, -3}, {2, 3}};
         for (int i = 0; i < 5; i++)
         {
-            dot(canvas, sx + RING[i][0], sy + RING[i][1], vc);
-            dot(canvas, sx - RING[i][0], sy + RING[i][1], vc);
+            scene_pixel(canvas, sx + RING[i][0], sy + RING[i][1], vc);
+            scene_pixel(canvas, sx - RING[i][0], sy + RING[i][1], vc);
         }
-        const float dx = sane(m->ball.x - o->ref_x, -1.0e6f, 1.0e6f);
-        const float dy = sane(m->ball.y - o->ref_y, -1.0e6f, 1.0e6f);
+        const float dx = scene_sane(m->ball.x - o->ref_x, -1.0e6f, 1.0e6f);
+        const float dy = scene_sane(m->ball.y - o->ref_y, -1.0e6f, 1.0e6f);
         const float d = sqrtf(dx * dx + dy * dy);
         if (d > 8.0f)
         {
             const int px = sx + pitch_trunc(9.5f * dx / d), py = sy + pitch_trunc(6.0f * dy / d);
-            dot(canvas, px, py, vc);
-            dot(canvas, px + 1, py, 255);
+            scene_pixel(canvas, px, py, vc);
+            scene_pixel(canvas, px + 1, py, 255);
         }
         const uint8_t ac = (pitch_trunc(time * 6.0f) & 1) ? 255 : vc;
-        dot(canvas, sx, sy - 24, ac);
+        scene_pixel(canvas, sx, sy - 24, ac);
         fill_rect(canvas, sx - 2, sy - 23, sx + 2, sy - 22, ac);
-        dot(canvas, sx, sy - 21, ac);
+        scene_pixel(canvas, sx, sy - 21, ac);
     }
 
     if (o->card_signal_timer > 0.0f && o->card_signal != 0)
@@ -282,7 +271,7 @@ void draw_referee(uint8_t* canvas, const MatchRecord* m, float time)
         fill_rect(canvas, sx + 1, sy - 25, sx + 6, sy - 18, white ? 255 : 0);
         fill_rect(canvas, sx + 2, sy - 24, sx + 5, sy - 19, o->card_signal == 2 ? 143 : 121);
         if (white)
-            dot(canvas, sx + 3, sy - 23, 255);
+            scene_pixel(canvas, sx + 3, sy - 23, 255);
     }
     else if (m->phase == PHASE_STOPPAGE)
     {
@@ -296,7 +285,8 @@ void draw_referee(uint8_t* canvas, const MatchRecord* m, float time)
                  kind == STOPPAGE_CORNER || kind == STOPPAGE_GOAL_KICK)
         {
             const int fs = o->ref_facing_x >= 0.0f ? 1 : 0;
-            const int r = o->ref_facing_y > 0.25f ? sy + 2 : (o->ref_facing_y < -0.25f ? sy - 3 : sy);
+            const int r =
+                o->ref_facing_y > 0.25f ? sy + 2 : (o->ref_facing_y < -0.25f ? sy - 3 : sy);
             draw_line(canvas, sx - 3 + 6 * fs, sy - 11, sx - 8 + 16 * fs, r - 12, 227);
             fill_rect(canvas, sx - 9 + 16 * fs, r - 13, sx - 7 + 16 * fs, r - 11, 217);
         }
@@ -304,9 +294,9 @@ void draw_referee(uint8_t* canvas, const MatchRecord* m, float time)
 
     if (o->whistle_timer > 0.0f && !(pitch_trunc(time * 14.0f) & 1))
     {
-        dot(canvas, sx - 5, sy - 15, 255);
-        dot(canvas, sx - 5, sy - 19, 255);
-        dot(canvas, sx - 7, sy - 17, 121);
+        scene_pixel(canvas, sx - 5, sy - 15, 255);
+        scene_pixel(canvas, sx - 5, sy - 19, 255);
+        scene_pixel(canvas, sx - 7, sy - 17, 121);
     }
 }
 
@@ -387,11 +377,12 @@ void draw_ball(uint8_t* canvas, const MatchRecord* m)
         return;
     const BallState* b = &m->ball;
     const int loose = b->owner_team < 0;
-    const float vx = sane(b->vx, -100000.0f, 100000.0f), vy = sane(b->vy, -100000.0f, 100000.0f);
+    const float vx = scene_sane(b->vx, -100000.0f, 100000.0f),
+                vy = scene_sane(b->vy, -100000.0f, 100000.0f);
     const float speed2 = vx * vx + vy * vy;
     const int fast = m->trail.trail_force || (loose && speed2 > 55225.0f);
     const uint8_t tail = fast ? 255 : 247;
-    const float z = sane(b->z, -1000.0f, 100000.0f);
+    const float z = scene_sane(b->z, -1000.0f, 100000.0f);
 
     const ScreenPoint p = project_ground(m, b->x, b->y, z);
     if (p.sx < -24 || p.sx > 344 || p.sy < -24 || p.sy > 264)
@@ -402,14 +393,15 @@ void draw_ball(uint8_t* canvas, const MatchRecord* m)
     const int srx = z > 24.0f ? 2 : 3;
     if (lighting_shadows_remapped())
     {
-        const ScreenPoint s =
-            project_ground(m, b->x + z * g_lighting.shadow_slope_x + (float)g_lighting.shadow_dx,
-                           b->y + z * g_lighting.shadow_slope_y + (float)g_lighting.shadow_dy, 0.0f);
+        const ScreenPoint s = project_ground(
+            m, b->x + z * g_lighting.shadow_slope_x + (float)g_lighting.shadow_dx,
+            b->y + z * g_lighting.shadow_slope_y + (float)g_lighting.shadow_dy, 0.0f);
         remap_ellipse(canvas, s.sx, s.sy, srx, 1, g_lighting.shadow_table);
     }
     else
     {
-        const ScreenPoint s = project_ground(m, b->x + 0.3f * z + 2.0f, b->y + 0.18f * z + 1.0f, 0.0f);
+        const ScreenPoint s =
+            project_ground(m, b->x + 0.3f * z + 2.0f, b->y + 0.18f * z + 1.0f, 0.0f);
         fill_ellipse(canvas, s.sx, s.sy, srx, 1, 34);
     }
 
@@ -417,10 +409,10 @@ void draw_ball(uint8_t* canvas, const MatchRecord* m)
     if (z > 10.0f)
     {
         const ScreenPoint gp = project_ground(m, b->x, b->y, 0.0f);
-        dot(canvas, gp.sx - 2, gp.sy, 0);
-        dot(canvas, gp.sx + 2, gp.sy, 0);
-        dot(canvas, gp.sx, gp.sy - 1, 0);
-        dot(canvas, gp.sx, gp.sy + 1, 0);
+        scene_pixel(canvas, gp.sx - 2, gp.sy, 0);
+        scene_pixel(canvas, gp.sx + 2, gp.sy, 0);
+        scene_pixel(canvas, gp.sx, gp.sy - 1, 0);
+        scene_pixel(canvas, gp.sx, gp.sy + 1, 0);
     }
 
     // flight trail, oldest point first
@@ -432,8 +424,8 @@ void draw_ball(uint8_t* canvas, const MatchRecord* m)
         ScreenPoint pts[BALL_TRAIL_LENGTH];
         for (int k = 0; k < count; k++)
         {
-            const int i = ((head - count + BALL_TRAIL_LENGTH) % BALL_TRAIL_LENGTH + k) %
-                          BALL_TRAIL_LENGTH;
+            const int i =
+                ((head - count + BALL_TRAIL_LENGTH) % BALL_TRAIL_LENGTH + k) % BALL_TRAIL_LENGTH;
             pts[k] = project_ground(m, tr->trail_x[i], tr->trail_y[i], tr->trail_z[i]);
             pts[k].sy -= 2;
         }
@@ -466,18 +458,18 @@ void draw_ball(uint8_t* canvas, const MatchRecord* m)
     fill_ellipse(canvas, sx, sy - 2, inner, inner, snow ? 148 : 255);
     if (fast)
     {
-        dot(canvas, sx - 1, sy - 3, 121);
-        dot(canvas, sx + 1, sy - 1, 125);
+        scene_pixel(canvas, sx - 1, sy - 3, 121);
+        scene_pixel(canvas, sx + 1, sy - 1, 125);
     }
     if (snow)
-        dot(canvas, sx - 1, sy - 3, 121);
+        scene_pixel(canvas, sx - 1, sy - 3, 121);
 
     // the spin dot
-    const float roll = sane(b->roll, -1.0e6f, 1.0e6f);
+    const float roll = scene_sane(b->roll, -1.0e6f, 1.0e6f);
     const int idx = pitch_trunc(roll * 256.0f / (2.0f * ACTOR_PI)) & 255;
     init_canvas_tables();
     const int rx = sx + pitch_trunc(0.65f * (float)inner * g_cos256[idx]);
     const int ry = sy - 2 + pitch_trunc(0.65f * (float)inner * g_sin256[idx]);
-    dot(canvas, rx, ry, 0);
-    dot(canvas, rx + 1, ry, 227);
+    scene_pixel(canvas, rx, ry, 0);
+    scene_pixel(canvas, rx + 1, ry, 227);
 }

@@ -17,8 +17,7 @@ struct PlayerState;
 // One player of team (team_index 0 or 1); selected draws the control marker
 // and the shot charge.
 void draw_match_player(uint8_t* canvas, const MatchRecord* match, const TeamState* team,
-                       const PlayerState* player, int32_t selected, int32_t team_index,
-                       float time);
+                       const PlayerState* player, int32_t selected, int32_t team_index, float time);
 void draw_referee(uint8_t* canvas, const MatchRecord* match, float time);
 // Assistant 0 runs the left touchline, 1 the right.
 void draw_assistant_referee(uint8_t* canvas, const MatchRecord* match, int32_t index, float time);

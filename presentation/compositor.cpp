@@ -28,7 +28,8 @@ static int valid_team(int32_t t)
 static int human_side(const MatchRecord* m)
 {
     for (int t = 0; t < 2; t++)
-        if (m->teams[t].control == CONTROL_PLAY_AND_COACH || m->teams[t].control == CONTROL_COACH_ONLY)
+        if (m->teams[t].control == CONTROL_PLAY_AND_COACH ||
+            m->teams[t].control == CONTROL_COACH_ONLY)
             return 1;
     return 0;
 }
@@ -152,8 +153,8 @@ static void draw_referee_hud(uint8_t* canvas, const MatchRecord* m, int bit)
     char text[HUD_TEXT_CHARS];
 
     // where the referee is when he is off the screen
-    const ScreenPoint r = project_pitch_point(o->ref_x, o->ref_y, 0.0f, pitch_sane_camera(m->camera_x),
-                                              pitch_sane_camera(m->camera_y));
+    const ScreenPoint r = project_pitch_point(
+        o->ref_x, o->ref_y, 0.0f, pitch_sane_camera(m->camera_x), pitch_sane_camera(m->camera_y));
     if (r.sx < 8 || r.sx > 312 || r.sy < 26 || r.sy > 212)
     {
         const int x = clamp_i32(r.sx, 16, 302), y = clamp_i32(r.sy, 32, 204);
@@ -527,8 +528,8 @@ void kv_rndr_match(uint8_t* canvas, const MatchRecord* m, int32_t paused, float 
             draw_coach_hud(canvas, m);
         if (m->show_radar)
             draw_pitch_radar(canvas, m, time);
-        const int set_piece = (ph >= PHASE_THROW_IN && ph <= PHASE_OFFSIDE_FREE_KICK) ||
-                              ph == PHASE_SHOOTOUT;
+        const int set_piece =
+            (ph >= PHASE_THROW_IN && ph <= PHASE_OFFSIDE_FREE_KICK) || ph == PHASE_SHOOTOUT;
         const int banner = ph != PHASE_POST_MATCH && ph != PHASE_SUBSTITUTIONS &&
                            !(set_piece && !m->referee_mode && player_side(m));
         if (banner)

@@ -12,6 +12,7 @@
 #include "platform/draw2d.h"
 #include "presentation/lighting.h"
 #include "presentation/pitch_projection.h"
+#include "presentation/scene_pixel.h"
 
 #define FIGURE_PI 3.14159265f
 
@@ -32,20 +33,6 @@ struct FigureLook
     int32_t Y;    // size step
 };
 
-static void dot(uint8_t* c, int x, int y, uint8_t colour)
-{
-    if ((unsigned)x < DRAW_W && (unsigned)y < DRAW_H)
-        c[y * DRAW_W + x] = colour;
-}
-
-// A value from a possibly damaged record, made safe to compare and convert.
-static float sane(float v, float lo, float hi)
-{
-    if (!(v == v))
-        return 0.0f;
-    return clamp_f32(v, lo, hi);
-}
-
 uint8_t figure_mark_colour(int32_t weather)
 {
     if (weather == WEATHER_RAINY)
@@ -59,10 +46,10 @@ void draw_limb(uint8_t* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
                uint8_t upper, uint8_t joint, uint8_t lower)
 {
     draw_line(c, x0, y0, x1, y1, upper);
-    dot(c, x1, y1, joint);
+    scene_pixel(c, x1, y1, joint);
     if (y2 - 1 >= y1 + 1)
         draw_line(c, x1, y1 + 1, x2, y2 - 1, lower);
-    dot(c, x2, y2 - 1, lower);
+    scene_pixel(c, x2, y2 - 1, lower);
     fill_rect(c, x2, y2, x2 + 1, y2, 0);
 }
 
@@ -70,9 +57,9 @@ void draw_limb_plain(uint8_t* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                      int32_t y2, uint8_t upper, uint8_t lower)
 {
     draw_line(c, x0, y0, x1, y1, upper);
-    dot(c, x1, y1, upper);
+    scene_pixel(c, x1, y1, upper);
     draw_line(c, x1, y1, x2, y2, lower);
-    dot(c, x2, y2, lower);
+    scene_pixel(c, x2, y2, lower);
 }
 
 // A white glove, 2 x 3.
@@ -100,12 +87,14 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
     const int airborne = pose == ANIM_AIRBORNE, skid = pose == ANIM_SKID;
     const int stumble = pose == ANIM_STUMBLE;
     const int kick = pose == ANIM_KICK || p->kicking;
-    const float b = sane(p->run_blend, 0.0f, 1.0f);
-    const float fx = sane(p->facing_x, -1.0f, 1.0f), fy = sane(p->facing_y, -1.0f, 1.0f);
-    const float lean_x = sane(p->lean_x, -1.0f, 1.0f), lean_y = sane(p->lean_y, -1.0f, 1.0f);
+    const float b = scene_sane(p->run_blend, 0.0f, 1.0f);
+    const float fx = scene_sane(p->facing_x, -1.0f, 1.0f),
+                fy = scene_sane(p->facing_y, -1.0f, 1.0f);
+    const float lean_x = scene_sane(p->lean_x, -1.0f, 1.0f),
+                lean_y = scene_sane(p->lean_y, -1.0f, 1.0f);
 
     // 1. the run cycle
-    const float theta = sane(p->run_phase, -1.0e6f, 1.0e6f) * FIGURE_PI / 2.0f;
+    const float theta = scene_sane(p->run_phase, -1.0e6f, 1.0e6f) * FIGURE_PI / 2.0f;
     const int idx = pitch_trunc(theta * 256.0f / (2.0f * FIGURE_PI)) & 255;
     const float s = g_sin256[idx], co = g_cos256[idx];
 
@@ -115,8 +104,8 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
         (b <= 0.08f || airborne || skid) ? 0 : -pitch_trunc(fabsf(s) * (1.3f * b + 0.6f));
     const int breathe = ((pitch_trunc(2.4f * p->time) & 1) && b < 0.08f && !airborne) ? 1 : 0;
     const int G = sy - k->H + p->hop;
-    const int N = pitch_trunc(2.2f * sane(p->landing_squash, 0.0f, 0.85f) + 0.4f) + G - breathe -
-                  k->Y - 6 + extra_low;
+    const int N = pitch_trunc(2.2f * scene_sane(p->landing_squash, 0.0f, 0.85f) + 0.4f) + G -
+                  breathe - k->Y - 6 + extra_low;
     const int J = N + bob + crouch;
     const int P = J - 5 + stumble - (k->Y > 0 ? 1 : 0);
 
@@ -135,14 +124,14 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
     if (running)
     {
         float A = 2.4f * b + 1.3f, B = 1.4f * b + 0.9f;
-        const float fwd = sane(p->forward_speed, -1000.0f, 1000.0f);
-        const float side = sane(p->side_speed, -1000.0f, 1000.0f);
+        const float fwd = scene_sane(p->forward_speed, -1000.0f, 1000.0f);
+        const float side = scene_sane(p->side_speed, -1000.0f, 1000.0f);
         if (fabsf(side) > 0.95f * fabsf(fwd) || fwd < -14.0f)
         {
             A *= 0.82f;
             B *= 0.82f;
-            const float vx = sane(p->velocity_x, -1000.0f, 1000.0f);
-            const float vy = sane(p->velocity_y, -1000.0f, 1000.0f);
+            const float vx = scene_sane(p->velocity_x, -1000.0f, 1000.0f);
+            const float vy = scene_sane(p->velocity_y, -1000.0f, 1000.0f);
             const float v = sqrtf(vx * vx + vy * vy);
             if (v > 0.001f)
             {
@@ -175,7 +164,7 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
         foot_y[kick_leg] = G - 2 + (fabsf(fy) > 0.25f ? (fy > 0.0f ? 2 : -2) : 0);
         lift[kick_leg] = 0.0f;
     }
-    const float charge = sane(p->charge_ratio, 0.0f, 10.0f);
+    const float charge = scene_sane(p->charge_ratio, 0.0f, 10.0f);
     if (charge > 0.14f && !airborne)
     {
         const int back = kick_leg;
@@ -184,8 +173,8 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
     }
     if (skid)
     {
-        const float vx = sane(p->velocity_x, -1000.0f, 1000.0f);
-        const float vy = sane(p->velocity_y, -1000.0f, 1000.0f);
+        const float vx = scene_sane(p->velocity_x, -1000.0f, 1000.0f);
+        const float vy = scene_sane(p->velocity_y, -1000.0f, 1000.0f);
         const int side = vx > 8.0f ? 1 : (vx < -8.0f ? -1 : 0);
         const int front = side >= 0 ? 1 : 0;
         foot_x[front] += 2 * side;
@@ -194,8 +183,8 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
         foot_y[front] += up;
         foot_y[1 - front] -= up;
         const int ahead = side ? side : 1;
-        dot(c, foot_x[front] + 2 * ahead, G, k->mark);
-        dot(c, foot_x[front] + 3 * ahead, G - 1, k->mark);
+        scene_pixel(c, foot_x[front] + 2 * ahead, G, k->mark);
+        scene_pixel(c, foot_x[front] + 3 * ahead, G - 1, k->mark);
     }
     const int fling = lean_x >= 0.0f ? 1 : -1;
     if (stumble)
@@ -298,7 +287,7 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
     fill_rect(c, ux - 2, P, ux + 2, P, k->trim);
     if (!k->back)
     {
-        const float tb = sane(p->turn_blend, -1.0f, 1.0f);
+        const float tb = scene_sane(p->turn_blend, -1.0f, 1.0f);
         const int shift = tb > 0.35f ? 1 : (tb < -0.35f ? -1 : 0);
         fill_rect(c, ux - 2 + shift, P + 2, ux + 1 + shift, P + 2, k->trim);
     }
@@ -316,8 +305,8 @@ static void draw_upright(uint8_t* c, int sx, int sy, const FigurePose* p, const 
     else
     {
         fill_rect(c, head_x - 2, chin - 4, head_x + 2, chin - 2, k->hair);
-        dot(c, head_x + k->t - 1, chin - 1, 0);
-        dot(c, head_x + k->t + 1, chin - 1, 0);
+        scene_pixel(c, head_x + k->t - 1, chin - 1, 0);
+        scene_pixel(c, head_x + k->t + 1, chin - 1, 0);
     }
 }
 
@@ -340,25 +329,25 @@ static void draw_slide(uint8_t* c, int sx, int sy, const FigurePose* p, const Fi
     fill_rect(c, X(1), B - 3, X(2), B - 1, k->shorts);
     draw_line(c, X(2), B - 3, X(4), B - 5, k->shorts_d);
     draw_line(c, X(4), B - 4, X(5), B - 3, k->socks_d);
-    dot(c, X(6), B - 3, 0);
+    scene_pixel(c, X(6), B - 3, 0);
     fill_rect(c, X(3), B - 2, X(9), B - 1, k->socks);
     fill_rect(c, X(10), B - 3, X(11), B - 1, 0);
-    const float vx = sane(p->velocity_x, -1000.0f, 1000.0f);
-    const float vy = sane(p->velocity_y, -1000.0f, 1000.0f);
+    const float vx = scene_sane(p->velocity_x, -1000.0f, 1000.0f);
+    const float vy = scene_sane(p->velocity_y, -1000.0f, 1000.0f);
     if (vx * vx + vy * vy > 4800.0f)
     {
         const int f = pitch_trunc(p->time * 18.0f) & 1;
-        dot(c, X(12), B - 1 - f, k->mark);
-        dot(c, X(13), B - 2 + f, k->mark);
+        scene_pixel(c, X(12), B - 1 - f, k->mark);
+        scene_pixel(c, X(13), B - 2 + f, k->mark);
         if (f)
-            dot(c, X(12), B - 3, k->mark);
+            scene_pixel(c, X(12), B - 3, k->mark);
     }
 }
 
 static void draw_dive(uint8_t* c, int sx, int sy, const FigurePose* p, const FigureLook* k)
 {
     const int B = sy - k->H / 2;
-    const int d = sane(p->dive_side, -1.0f, 1.0f) >= 0.0f ? 1 : -1;
+    const int d = scene_sane(p->dive_side, -1.0f, 1.0f) >= 0.0f ? 1 : -1;
     switch (p->dive_kind)
     {
     case 2: // high: legs low, the body rising, both arms up toward the side
@@ -385,8 +374,8 @@ static void draw_dive(uint8_t* c, int sx, int sy, const FigurePose* p, const Fig
         fill_rect(c, X(5), B - 5, X(7), B - 5, k->hair);
         draw_line(c, X(5), B - 1, X(9), B - 1, k->shirt_d);
         glove(c, d > 0 ? X(10) : X(11), B - 3);
-        dot(c, X(-11), B, k->mark);
-        dot(c, X(14), B, k->mark);
+        scene_pixel(c, X(-11), B, k->mark);
+        scene_pixel(c, X(14), B, k->mark);
         break;
     case 3: // low near
     case 5: // smother: kneeling, arms spread sideways and up
@@ -439,7 +428,7 @@ static void draw_dive(uint8_t* c, int sx, int sy, const FigurePose* p, const Fig
 static void draw_fallen(uint8_t* c, int sx, int sy, const FigurePose* p, const FigureLook* k)
 {
     const int B = sy - k->H;
-    int d = sane(p->lean_x, -1.0f, 1.0f) >= 0.0f ? 1 : -1;
+    int d = scene_sane(p->lean_x, -1.0f, 1.0f) >= 0.0f ? 1 : -1;
     if (p->fall_style == 2)
     {
         // propped up on an arm, knees bent, the head bobbing
@@ -463,25 +452,25 @@ static void draw_fallen(uint8_t* c, int sx, int sy, const FigurePose* p, const F
         fill_rect(c, X(-2), B - 4, X(3), B - 1, k->shirt);
         fill_rect(c, X(-2), B - 4, X(3), B - 4, k->trim);
         draw_line(c, X(2), B - 1, X(6), B, k->shirt_d);
-        dot(c, X(7), B, k->hand);
+        scene_pixel(c, X(7), B, k->hand);
         fill_rect(c, X(4), B - 4, X(6), B - 1, k->skin);
         fill_rect(c, X(4), B - 4, X(6), B - 4, k->hair);
         if (p->fall_style != 1)
-            dot(c, X(5), B - 2, 0);
+            scene_pixel(c, X(5), B - 2, 0);
     }
-    const float vx = sane(p->velocity_x, -1000.0f, 1000.0f);
-    const float vy = sane(p->velocity_y, -1000.0f, 1000.0f);
+    const float vx = scene_sane(p->velocity_x, -1000.0f, 1000.0f);
+    const float vy = scene_sane(p->velocity_y, -1000.0f, 1000.0f);
     if (vx * vx + vy * vy > 1800.0f)
     {
         const int f = pitch_trunc(p->time * 16.0f) & 1;
-        dot(c, X(-12), B - f, k->mark);
-        dot(c, X(-13), B - 1 + f, k->mark);
+        scene_pixel(c, X(-12), B - f, k->mark);
+        scene_pixel(c, X(-13), B - 1 + f, k->mark);
     }
 }
 
 static void draw_getting_up(uint8_t* c, int sx, int sy, const FigurePose* p, const FigureLook* k)
 {
-    const float q = sane(p->getup_progress, 0.0f, 1.0f);
+    const float q = scene_sane(p->getup_progress, 0.0f, 1.0f);
     if (q >= 0.72f)
     {
         FigurePose stand = *p;
@@ -494,7 +483,7 @@ static void draw_getting_up(uint8_t* c, int sx, int sy, const FigurePose* p, con
     const int B = sy - k->H;
     int d = k->t;
     if (d == 0)
-        d = sane(p->lean_x, -1.0f, 1.0f) >= 0.0f ? 1 : -1;
+        d = scene_sane(p->lean_x, -1.0f, 1.0f) >= 0.0f ? 1 : -1;
     if (q < 0.36f)
     {
         // on hands and knees
@@ -549,11 +538,12 @@ void draw_footballer(uint8_t* canvas, int32_t sx, int32_t sy, const FigurePose* 
     k.hair = p->hair;
     k.hand = p->goalkeeper ? 255 : p->skin;
     k.mark = figure_mark_colour(p->weather);
-    const float fx = sane(p->facing_x, -1.0f, 1.0f), fy = sane(p->facing_y, -1.0f, 1.0f);
+    const float fx = scene_sane(p->facing_x, -1.0f, 1.0f),
+                fy = scene_sane(p->facing_y, -1.0f, 1.0f);
     k.t = fx > 0.22f ? 1 : (fx < -0.22f ? -1 : 0);
     k.back = fy < -0.32f;
-    k.H = pitch_trunc(sane(p->height, -100.0f, 1000.0f) * 0.6708f + 0.5f);
-    float scale = sane(p->height_scale, 0.0f, 10.0f);
+    k.H = pitch_trunc(scene_sane(p->height, -100.0f, 1000.0f) * 0.6708f + 0.5f);
+    float scale = scene_sane(p->height_scale, 0.0f, 10.0f);
     if (scale <= 0.5f)
         scale = 1.0f;
     k.Y = scale > 1.04f ? 1 : (scale >= 0.1f && scale <= 0.94f ? -1 : 0);
@@ -566,7 +556,7 @@ void draw_footballer(uint8_t* canvas, int32_t sx, int32_t sy, const FigurePose* 
     if (pose == ANIM_SLIDE || pose == ANIM_KEEPER_DIVE || pose == ANIM_FALLEN)
         r = 8;
     else if (pose == ANIM_GETTING_UP)
-        r = sane(p->getup_progress, 0.0f, 1.0f) < 0.5f ? 7 : 6;
+        r = scene_sane(p->getup_progress, 0.0f, 1.0f) < 0.5f ? 7 : 6;
     else
     {
         r = 5 - k.H / 9;

@@ -23,23 +23,23 @@ struct FigurePose
     float run_blend;     // 0..1
     float forward_speed; // in the facing frame
     float side_speed;
-    float run_phase;       // the stride distance
-    float landing_squash;  // 0..0.85
-    float height_scale;    // 0.5 or less reads as 1.0
-    float dive_side;       // +1 / -1
-    float fallen_timer;    // s
-    float getup_progress;  // 0..1
-    float charge_ratio;    // shot charge / 0.48, 0 when not charging
-    float time;            // the animation clock
+    float run_phase;      // the stride distance
+    float landing_squash; // 0..0.85
+    float height_scale;   // 0.5 or less reads as 1.0
+    float dive_side;      // +1 / -1
+    float fallen_timer;   // s
+    float getup_progress; // 0..1
+    float charge_ratio;   // shot charge / 0.48, 0 when not charging
+    float time;           // the animation clock
     uint8_t shirt;
     uint8_t trim;
     uint8_t shorts;
     uint8_t socks;
     uint8_t skin;
     uint8_t hair;
-    uint8_t pose;       // AnimState
-    uint8_t fall_style; // 0 backwards, 1 forwards, 2 propped up
-    uint8_t dive_kind;  // 0 mid, 1 low, 2 high, 3 low near, 4 catch jump, 5 smother
+    uint8_t pose;             // AnimState
+    uint8_t fall_style;       // 0 backwards, 1 forwards, 2 propped up
+    uint8_t dive_kind;        // 0 mid, 1 low, 2 high, 3 low near, 4 catch jump, 5 smother
     uint8_t keeper_readiness; // 0..100
     uint8_t weather;          // Weather
     uint8_t spare;

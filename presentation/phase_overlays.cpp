@@ -2,8 +2,7 @@
 #include "presentation/phase_overlays.h"
 
 // Empty until the phase overlays land.
-void draw_pre_match(uint8_t* canvas, const MatchRecord* match, const TvChannel* channel,
-                    float time)
+void draw_pre_match(uint8_t* canvas, const MatchRecord* match, const TvChannel* channel, float time)
 {
     (void)canvas;
     (void)match;

@@ -10,12 +10,7 @@
 #include "platform/staging.h"
 #include "presentation/actors.h"
 #include "presentation/pitch_projection.h"
-
-static void dot(uint8_t* c, int x, int y, uint8_t colour)
-{
-    if ((unsigned)x < DRAW_W && (unsigned)y < DRAW_H)
-        c[y * DRAW_W + x] = colour;
-}
+#include "presentation/scene_pixel.h"
 
 // trunc(v) mod m for the non-negative clock products of the weather.
 static int wrap_mod(float v, int m)
@@ -53,7 +48,7 @@ static void draw_rain(uint8_t* c, float t, int before_seven)
             p[6 * DRAW_W - 2] = col;
         }
         if (j % 8 == 0 && y >= 33 && y <= 213)
-            dot(c, x - 3, y + 7, 255);
+            scene_pixel(c, x - 3, y + 7, 255);
     }
 }
 
@@ -82,12 +77,12 @@ static void draw_snow(uint8_t* c, float t)
         const uint8_t col = (j & 2) ? 255 : 93;
         if (j % 3 == 0 && x < 319 && y < 239)
         {
-            dot(c, x, y, col);
-            dot(c, x + 1, y, col);
-            dot(c, x, y + 1, 247);
+            scene_pixel(c, x, y, col);
+            scene_pixel(c, x + 1, y, col);
+            scene_pixel(c, x, y + 1, 247);
         }
         else
-            dot(c, x, y, col);
+            scene_pixel(c, x, y, col);
     }
 }
 
@@ -123,8 +118,8 @@ void draw_weather_fx(uint8_t* canvas, const MatchRecord* m, float time)
         const uint8_t col = (pitch_trunc(4.0f * t) & 1) ? 93 : 125;
         for (int i = 0; i < 8; i++)
         {
-            dot(canvas, 2 + 3 * i, 24 + 2 * i, col);
-            dot(canvas, 317 - 3 * i, 24 + 2 * i, col);
+            scene_pixel(canvas, 2 + 3 * i, 24 + 2 * i, col);
+            scene_pixel(canvas, 317 - 3 * i, 24 + 2 * i, col);
         }
     }
 }

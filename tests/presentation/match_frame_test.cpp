@@ -542,9 +542,9 @@ TEST_F(MatchFrameTest, ShadowShrinksAsThePlayerRises)
         float height;
         int centre, width;
     } cases[] = {
-        {0.0f, 162, 11},  // H 0: radius 5 at sx + 2
-        {26.8f, 166, 7},  // H 18: radius 3 at sx + 18 / 4 + 2
-        {60.0f, 172, 7},  // H 40: never under 3
+        {0.0f, 162, 11}, // H 0: radius 5 at sx + 2
+        {26.8f, 166, 7}, // H 18: radius 3 at sx + 18 / 4 + 2
+        {60.0f, 172, 7}, // H 40: never under 3
     };
     for (const Case& c : cases)
     {
@@ -635,7 +635,7 @@ TEST_F(MatchFrameTest, SpecialPosesKeepTheirShape)
         EXPECT_LE(w, c.max_w) << c.what;
         EXPECT_GE(h, c.min_h) << c.what;
         EXPECT_LE(h, c.max_h) << c.what;
-        EXPECT_LE(b.y1, 120) << c.what; // nothing below the ground point
+        EXPECT_LE(b.y1, 120) << c.what;  // nothing below the ground point
         for (int col : {50, 217, 13, 0}) // shirt, skin, hair, boots
             EXPECT_TRUE(b.colours.count(col)) << c.what << " " << col;
         const int right = count_colour(p, 161, 0, 319, 239, 255);
@@ -669,8 +669,11 @@ TEST_F(MatchFrameTest, GroundMarkFollowsTheWeather)
 
 TEST_F(MatchFrameTest, DamagedPoseBytesDrawASafeFigure)
 {
-    const uint8_t bytes[][3] = {{12, 0, 0}, {255, 0, 0}, {ANIM_FALLEN, 0, 3},
-                                {ANIM_KEEPER_DIVE, 9, 0}, {ANIM_KEEPER_DIVE, 255, 0}};
+    const uint8_t bytes[][3] = {{12, 0, 0},
+                                {255, 0, 0},
+                                {ANIM_FALLEN, 0, 3},
+                                {ANIM_KEEPER_DIVE, 9, 0},
+                                {ANIM_KEEPER_DIVE, 255, 0}};
     for (const auto& b : bytes)
     {
         FigurePose f = still_pose();

@@ -143,7 +143,7 @@ TEST_F(Frame, F10UnmutesWithoutTouchingTheStoredOptionOnlyOutsideSplashAndMatch)
 TEST_F(Frame, EveryScreenHasItsBranch)
 {
     // Screens not built yet draw nothing and take no keys; the Options screen
-    // draws its whole picture.
+    // draws its whole picture, the match screen the match.
     for (int32_t s = 0; s < SCREEN_COUNT; s++)
     {
         shell_reset_screen_state();
@@ -156,6 +156,11 @@ TEST_F(Frame, EveryScreenHasItsBranch)
             continue;
         }
         EXPECT_EQ(g_screen_id, s);
+        if (s == SCREEN_MATCH) // the match screen draws the match
+        {
+            EXPECT_LT(count(0, 0, 319, 239, 0), 320 * 240);
+            continue;
+        }
         EXPECT_EQ(g_quit, 0);
         EXPECT_EQ(count(0, 0, 319, 239, 0), 320 * 240) << "screen " << s;
     }
