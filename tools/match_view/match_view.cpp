@@ -1,15 +1,17 @@
 // match_view -- a computer-v-computer match on the match screen, for looking
 // at the live picture.
 //
-//   match_view window [seconds] [weather 0..3] [hour] [club]
+//   match_view window [seconds] [weather 0..3] [hour] [club] [referee]
 //       starts the game's engine and window, sets up the match, enters the
 //       match screen through the screen machine and plays it frame by frame
 //       until the window closes (or for the given seconds when above 0);
-//   match_view png OUT.png [seconds] [weather] [hour] [club]
+//   match_view png OUT.png [seconds] [weather] [hour] [club] [referee]
 //       plays the given seconds at 30 steps a second without a window and
 //       saves the match frame as a PNG through the game's palette.
 //
 // Run from the build folder (it reads ASSTS/). The away side is the next club.
+// A last argument of 1 sets the match up with the user as the referee (his
+// panel and headset lines show; nobody steers him, so he stands still).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,11 +35,16 @@
 
 static uint8_t s_picture[320 * 240];
 
+static int s_referee; // the user referees
+
 static void set_up(int weather, int hour, int club)
 {
     const int home = club >= 0 && club < g_world_db.club_count ? club : 0;
     const int away = (home + 1) % g_world_db.club_count;
-    setup_match(&g_match, &g_world_db, home, away, 0, 0, CONTROL_CPU, CONTROL_CPU, 5, 0);
+    if (s_referee)
+        setup_referee_match(&g_match, &g_world_db, home, away, 0, 0, 0.8f, 5);
+    else
+        setup_match(&g_match, &g_world_db, home, away, 0, 0, CONTROL_CPU, CONTROL_CPU, 5, 0);
     set_match_conditions(&g_match, weather, hour, 0);
     g_match.conditions.attendance = 90;
     g_match.show_radar = 1;
@@ -109,15 +116,21 @@ static int run_window(float seconds, int weather, int hour, int club)
 int main(int argc, char** argv)
 {
     if (argc >= 2 && strcmp(argv[1], "window") == 0)
+    {
+        s_referee = argc > 6 && atoi(argv[6]) == 1;
         return run_window(argc > 2 ? (float)atof(argv[2]) : 0.0f, argc > 3 ? atoi(argv[3]) : 0,
                           argc > 4 ? atoi(argv[4]) : 15, argc > 5 ? atoi(argv[5]) : 0);
+    }
     if (argc >= 3 && strcmp(argv[1], "png") == 0)
+    {
+        s_referee = argc > 7 && atoi(argv[7]) == 1;
         return run_png(argv[2], argc > 3 ? (float)atof(argv[3]) : 10.0f,
                        argc > 4 ? atoi(argv[4]) : 0, argc > 5 ? atoi(argv[5]) : 15,
                        argc > 6 ? atoi(argv[6]) : 0);
+    }
     fprintf(stderr,
-            "usage: %s window [seconds] [weather] [hour] [club]\n"
-            "       %s png OUT.png [seconds] [weather] [hour] [club]\n",
+            "usage: %s window [seconds] [weather] [hour] [club] [referee]\n"
+            "       %s png OUT.png [seconds] [weather] [hour] [club] [referee]\n",
             argv[0], argv[0]);
     return 2;
 }
