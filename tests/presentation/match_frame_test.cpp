@@ -798,3 +798,102 @@ TEST_F(MatchFrameTest, ProfileTakesTierPatternAndActorCount)
 }
 
 } // namespace
+
+// ---- officials' signals --------------------------------------------------------------------
+
+namespace
+{
+
+struct OfficialsTest : MatchFrameTest
+{
+};
+
+TEST_F(OfficialsTest, AssistantFlagBySignal)
+{
+    // an assistant on the centre spot: his ground point is (160, 120)
+    struct Case
+    {
+        int index, signal;
+        float time;
+        int x, y;
+        uint8_t colour;
+    } cases[] = {
+        {0, 0, 0.0f, 165, 114, 121}, // held down: cloth (5, -7)-(6, -5)
+        {0, 0, 0.0f, 164, 110, 255}, // and its pole
+        {1, 0, 0.0f, 154, 114, 121}, // the other side: (-6, -7)-(-5, -5)
+        {0, 1, 0.0f, 167, 97, 121},  // offside: (5, -25)-(8, -21)
+        {0, 1, 0.1f, 167, 97, 148},  // trunc(1.2) odd
+        {1, 1, 0.0f, 153, 97, 121},  // (-8, -25)-(-5, -21)
+        {0, 2, 0.0f, 170, 99, 121},  // throw-in to home: (8, -23)-(11, -19)
+        {0, 3, 0.0f, 170, 111, 148}, // throw-in to away: (8, -11)-(11, -7)
+        {0, 4, 0.0f, 171, 101, 121}, // corner: (9, -21)-(12, -17)
+        {0, 5, 0.0f, 172, 105, 125}, // goal kick: (10, -16)-(13, -13)
+        {0, 6, 0.0f, 165, 98, 143},  // foul, w 0: (3, -24)-(6, -20)
+        {0, 6, 0.1f, 169, 98, 143},  // w 1: four columns on
+        {1, 6, 0.0f, 151, 98, 143},  // (-10, -24)-(-7, -20)
+    };
+    for (const Case& c : cases)
+    {
+        float* x = c.index == 0 ? &m.officials.assistant1_x : &m.officials.assistant2_x;
+        float* y = c.index == 0 ? &m.officials.assistant1_y : &m.officials.assistant2_y;
+        *x = 394.0f;
+        *y = 582.0f;
+        m.officials.flag_signals[c.index] = c.signal;
+        m.officials.flag_timers[c.index] = 1.0f;
+        Picture p = blank();
+        draw_assistant_referee(p.data(), &m, c.index, c.time);
+        EXPECT_EQ(at(p, c.x, c.y), c.colour) << c.index << " " << c.signal << " " << c.time;
+    }
+    // a signal whose timer has run out is held down again
+    m.officials.assistant1_x = 394.0f;
+    m.officials.assistant1_y = 582.0f;
+    m.officials.flag_signals[0] = 1;
+    m.officials.flag_timers[0] = 0.0f;
+    Picture p = blank();
+    draw_assistant_referee(p.data(), &m, 0, 0.0f);
+    EXPECT_EQ(at(p, 165, 114), 121);
+    EXPECT_NE(at(p, 167, 97), 121);
+}
+
+TEST_F(OfficialsTest, RefereeCardWhistleAndRing)
+{
+    m.officials.ref_x = 394.0f;
+    m.officials.ref_y = 582.0f;
+    m.officials.ref_facing_y = 1.0f;
+    m.officials.card_signal = 2;
+    m.officials.card_signal_timer = 1.0f;
+    m.officials.whistle_timer = 1.0f;
+    Picture p = blank();
+    draw_referee(p.data(), &m, 0.0f);
+    EXPECT_EQ(count_colour(p, 162, 96, 165, 101, 143), 24); // the red card
+    EXPECT_EQ(at(p, 161, 95), 0);                           // framed in black outside a stoppage
+    EXPECT_EQ(at(p, 155, 105), 255);                        // the whistle
+    EXPECT_EQ(at(p, 155, 101), 255);
+    EXPECT_EQ(at(p, 153, 103), 121);
+    m.phase = PHASE_STOPPAGE;
+    m.officials.card_signal = 1;
+    p = blank();
+    draw_referee(p.data(), &m, 0.0f);
+    EXPECT_EQ(at(p, 161, 95), 255); // white frame, with the glint
+    EXPECT_EQ(at(p, 163, 97), 255);
+    EXPECT_EQ(at(p, 164, 99), 121); // a yellow card
+
+    // referee mode: the ring in the view's colour, the pointer toward the ball
+    m.phase = PHASE_PLAY;
+    m.officials.card_signal_timer = 0.0f;
+    m.officials.whistle_timer = 0.0f;
+    m.referee_mode = 1;
+    m.current_view = 3; // Top
+    m.ball.x = 494.0f;  // 100 units to the right
+    m.ball.y = 582.0f;
+    p = blank();
+    draw_referee(p.data(), &m, 0.0f);
+    EXPECT_EQ(at(p, 154, 120), 50);
+    EXPECT_EQ(at(p, 165, 122), 50);
+    EXPECT_EQ(at(p, 162, 117), 50);
+    EXPECT_EQ(at(p, 169, 120), 50);  // pointer at sx + trunc(9.5)
+    EXPECT_EQ(at(p, 170, 120), 255); // and its white pixel
+    EXPECT_EQ(at(p, 160, 96), 50);   // the arrow above his head, at bit 0
+}
+
+} // namespace
