@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/hash.h"
 #include "shell/shell_state.h"
 #include "world/career_results.h"
 #include "world/career_save.h"

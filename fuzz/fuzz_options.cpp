@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/hash.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
 #include "world/career_save.h"

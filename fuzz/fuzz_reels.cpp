@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/hash.h"
 #include "presentation/highlight_reels.h"
 #include "world/career_save.h"
 

@@ -168,6 +168,11 @@ TEST_F(Frame, EveryScreenHasItsBranch)
             continue;
         }
         EXPECT_EQ(g_screen_id, s);
+        if (s == SCREEN_MATCH) // the match screen draws the match
+        {
+            EXPECT_LT(count(0, 0, 319, 239, 0), 320 * 240);
+            continue;
+        }
         EXPECT_EQ(g_quit, 0);
         EXPECT_EQ(count(0, 0, 319, 239, 0), 320 * 240) << "screen " << s;
     }
