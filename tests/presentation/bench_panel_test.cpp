@@ -184,4 +184,26 @@ TEST_F(BenchPanel, OtherSidesAndTheAwayTeam)
     expect_text(c, 6, 6, 1, 121, 0, "SUBS AWAY TOWN (0/5) 4-4-2 BALANCED");
 }
 
+TEST_F(BenchPanel, AnyRecordBytesAreSafe)
+{
+    uint32_t seed = 99u;
+    for (int round = 0; round < 40; round++)
+    {
+        uint8_t* bytes = (uint8_t*)&m;
+        for (size_t i = 0; i < sizeof(m); i++)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            bytes[i] = (uint8_t)(seed >> 24);
+        }
+        g_bench_side = round & 1;
+        g_bench_column = round & 2;
+        g_pitch_cursor = round - 20;
+        g_bench_cursor = round % 7;
+        memset(g_bench_message, round & 4 ? 'M' : 0, sizeof(g_bench_message));
+        Canvas c = draw();
+        EXPECT_EQ(px(c, 2, 100), 71);
+        EXPECT_EQ(px(c, 300, 236), 0);
+    }
+}
+
 } // namespace

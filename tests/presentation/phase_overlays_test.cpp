@@ -490,4 +490,111 @@ TEST_F(Overlays, PostMatchByCelebration)
     EXPECT_EQ(px(c, 16, 217), 117);
 }
 
+TEST_F(Overlays, WalkOutCoinTossAndCaptions)
+{
+    m.phase = PHASE_WALK_OUT;
+    m.walkout_stage = 1;
+    m.walkout_total = 10.0f;
+    m.officials.ref_x = 394.0f;
+    m.officials.ref_y = 570.0f;
+    strcpy(m.teams[0].players[1].name, "CAPTAIN");
+    struct Case
+    {
+        float elapsed;
+        int coin;
+        const char* head;
+        const char* foot;
+        uint8_t foot_colour;
+    } cases[] = {
+        {1.0f, 0, "TEAMS LINED UP ON THE PITCH", "CROWD ATT:80%  |  PLAYERS SALUTE THE STANDS", 88},
+        {4.25f, 0, "CAPTAINS HANDSHAKE & COIN TOSS", "CROWD ATT:80%  |  PLAYERS SALUTE THE STANDS",
+         88},
+        {4.75f, 1, "CAPTAINS HANDSHAKE & COIN TOSS", "REFEREE TOSSES THE COIN AT CENTER CIRCLE...",
+         88},
+        {5.35f, 1, "CAPTAINS HANDSHAKE & COIN TOSS", "COIN TOSS: HOME ROVERS (HOM) TO KICK OFF!", 121},
+        {5.6f, 0, "CAPTAINS HANDSHAKE & COIN TOSS", "COIN TOSS: HOME ROVERS (HOM) TO KICK OFF!", 121},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.elapsed);
+        m.walkout_left = 10.0f - k.elapsed;
+        Canvas c = blank_canvas();
+        draw_pre_match(c.data(), &m, &ch, 0.0f);
+        expect_text(c, 24, 176, 1, 121, 36, k.head);
+        expect_text(c, 24, 206, 1, k.foot_colour, 0, k.foot);
+        expect_text(c, 40, 192, 1, 255, 0, "HOM 4-4-2 C:CAPTAIN");
+        // At 4.75 s the coin starts at 12 units over the referee; it rises
+        // on a half sine over the 0.8 s it is in the air.
+        if (k.coin && k.elapsed == 4.75f)
+        {
+            const ScreenPoint p = at(394.0f, 572.0f, 12.0f);
+            EXPECT_EQ(px(c, p.sx - 1, p.sy + 1), 121);
+            EXPECT_EQ(px(c, p.sx + 1, p.sy), 121);
+            EXPECT_EQ(px(c, p.sx, p.sy - 1), 255);
+            EXPECT_EQ(px(c, p.sx - 2, p.sy), BG);
+        }
+        int coin = 0;
+        for (int y = 0; y < 170; y++)
+            for (int x = 0; x < DRAW_W; x++)
+                coin += px(c, x, y) == 121;
+        EXPECT_EQ(coin > 0, k.coin == 1);
+    }
+
+    m.referee_mode = 1;
+    m.walkout_left = 9.0f;
+    m.conditions.attendance = 0; // unknown crowd reads 85 %
+    Canvas c = blank_canvas();
+    draw_pre_match(c.data(), &m, &ch, 0.0f);
+    expect_text(c, 24, 176, 1, 121, 36, "YOU ARE REFEREE - PRE-MATCH");
+    expect_text(c, 24, 206, 1, 88, 0, "CROWD ATT:85%  |  FIRE:WHISTLE  V:VAR MONITOR");
+}
+
+// Records read back from damaged reels or left half-set: every overlay draws
+// from any bytes without reading outside its fields and tables (the sanitizer
+// build watches every access) and still draws its panel.
+TEST_F(Overlays, AnyRecordBytesAreSafe)
+{
+    static const int32_t PHASES[] = {PHASE_WALK_OUT, PHASE_FREE_KICK, PHASE_THROW_IN,
+                                     PHASE_PENALTY,  PHASE_POST_MATCH, PHASE_SUBSTITUTIONS,
+                                     PHASE_STOPPAGE};
+    uint32_t seed = 12345u;
+    for (int round = 0; round < 40; round++)
+    {
+        uint8_t* bytes = (uint8_t*)&m;
+        for (size_t i = 0; i < sizeof(m); i++)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            bytes[i] = (uint8_t)(seed >> 24);
+        }
+        if (round % 2)
+        { // half the rounds keep the numbers plausible and only the texts wild
+            overlay_match(&m);
+            memset(m.teams[0].name, 'N', sizeof(m.teams[0].name));
+            memset(m.teams[1].code, 'C', sizeof(m.teams[1].code));
+            memset(m.stoppage.detail, 'D', sizeof(m.stoppage.detail));
+            memset(m.post_match_title, 'T', sizeof(m.post_match_title));
+            m.subs_board_count = 1000;
+            m.subs_board_index = -7;
+            m.stoppage.kind = round % 9;
+            m.stoppage.restart_team = 5;
+            m.teams[0].control = CONTROL_PLAY_AND_COACH;
+            m.teams[1].control = CONTROL_PLAY_AND_COACH;
+        }
+        for (int32_t phase : PHASES)
+        {
+            m.phase = phase;
+            Canvas c = blank_canvas();
+            const float t = 0.37f * round;
+            draw_pre_match(c.data(), &m, &ch, t);
+            EXPECT_EQ(px(c, 160, 226), 121); // the walk-out panel's outline at least
+            draw_free_kick_overlay(c.data(), &m, t);
+            draw_restart_overlay(c.data(), &m, t);
+            draw_penalty_overlay(c.data(), &m, t);
+            draw_post_match(c.data(), &m, &ch, t);
+            draw_substitution_board(c.data(), &m, t);
+            draw_stoppage_banner(c.data(), &m, t);
+        }
+    }
+}
+
 } // namespace

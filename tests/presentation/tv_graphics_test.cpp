@@ -485,4 +485,33 @@ TEST_F(TvGraphics, OtherBanners)
     expect_text(c, 42, 202, 1, 88, 0, "SH:5-3  OT:2-1  POSS:50%-50%  CRN:4-0");
 }
 
+// Any bytes in the record (a damaged reel, a half-set record): the graphics
+// stay inside their fields and tables (the sanitizer build watches) and the
+// scoreboard frame is still drawn.
+TEST_F(TvGraphics, AnyRecordBytesAreSafe)
+{
+    uint32_t seed = 777u;
+    for (int round = 0; round < 60; round++)
+    {
+        uint8_t* bytes = (uint8_t*)&m;
+        for (size_t i = 0; i < sizeof(m); i++)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            bytes[i] = (uint8_t)(seed >> 24);
+        }
+        m.walkout_stage = 2;
+        m.phase = round % 3 == 0 ? PHASE_GOAL_CELEBRATION : (round % 3 == 1 ? PHASE_KICK_OFF_WAIT : PHASE_SHOOTOUT);
+        m.goal_count = round % 3 == 0 ? 1 + round : m.goal_count;
+        TvChannel wild = ch;
+        wild.layout = (uint8_t)(round * 37);
+        wild.logo_style = (uint8_t)(round * 53);
+        Canvas c = blank_canvas();
+        draw_scoreboard(c.data(), &m, &wild, 0.25f * round);
+        EXPECT_EQ(px(c, 100, 4), 117);
+        draw_event_banner(c.data(), &m, &wild, 0.25f * round);
+        draw_tv_bug(c.data(), &m, nullptr, 0.0f); // no channel: the world feed's colours
+        EXPECT_EQ(px(c, 240, 4), 121);
+    }
+}
+
 } // namespace
