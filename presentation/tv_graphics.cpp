@@ -209,8 +209,7 @@ void draw_scoreboard(uint8_t* c, const MatchRecord* m, const TvChannel* channel,
         fill_rect(c, 5, 5, 8, 20, k[1]);
         fill_rect(c, 9, 5, 227, 20, k[0]);
         fill_rect(c, 13, 10, 16, 13, blink3 ? 148 : 143);
-        overlay_text(c, 21, 9, 1, 255, "LIVE  %.14s  |  %.*s", text_or_empty(ch->full_name),
-                     m->nation_name[0] ? (int)sizeof(m->nation_name) : 5,
+        overlay_text(c, 21, 9, 1, 255, "LIVE  %.14s  |  %.12s", text_or_empty(ch->full_name),
                      m->nation_name[0] ? m->nation_name : "WORLD");
         draw_tv_bug(c, m, ch, time);
         return;

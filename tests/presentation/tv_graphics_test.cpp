@@ -177,15 +177,19 @@ TEST_F(TvGraphics, WalkOutLiveStrip)
     m.phase = PHASE_WALK_OUT;
     m.walkout_stage = 1;
     m.show_momentum_bar = 1;
-    strcpy(m.nation_name, "ENGLAND");
+    strcpy(m.nation_name, "GRAND DUCHY OF ALBA");
     Canvas c = scoreboard();
     EXPECT_EQ(px(c, 6, 12), 117);  // strip c1
     EXPECT_EQ(px(c, 12, 18), 36);  // panel c0
     EXPECT_EQ(px(c, 14, 11), 143); // live dot
     EXPECT_EQ(px(c, 60, 12), 36);  // no kit block
     EXPECT_EQ(px(c, 116, 23), BG); // no momentum bar in the walk-out
-    expect_text(c, 21, 9, 1, 255, 36, "LIVE  ALBION SPORTS   |  ENGLAND");
+    expect_text(c, 21, 9, 1, 255, 36, "LIVE  ALBION SPORTS   |  GRAND DUCHY   ");
     EXPECT_EQ(px(c, 240, 4), 121); // and the bug
+
+    m.nation_name[0] = 0;
+    c = scoreboard();
+    expect_text(c, 21, 9, 1, 255, 36, "LIVE  ALBION SPORTS   |  WORLD");
 }
 
 TEST_F(TvGraphics, MomentumBar)
