@@ -4,12 +4,6 @@
 // that show them already run their keys over the same shell state.
 #include "presentation/panel_draws.h"
 
-void draw_bench_panel(uint8_t* canvas, const MatchRecord* match)
-{
-    (void)canvas;
-    (void)match;
-}
-
 void draw_highlights_archive(uint8_t* canvas)
 {
     (void)canvas;

@@ -2,12 +2,10 @@
 // bench panel, and the highlights archive with its clip player.
 #pragma once
 
+#include "presentation/bench_panel.h"
 #include <stdint.h>
 
 struct MatchRecord;
-
-// The bench of g_bench_side with the shell's cursors and message line.
-void draw_bench_panel(uint8_t* canvas, const MatchRecord* match);
 
 // The saved reels and the selected reel's clips, from g_reel_list and the
 // shell's archive selection.
