@@ -37,10 +37,16 @@ inline void ray_test_reset(void)
     memset(g_ray_cell_shadow, 0, sizeof(g_ray_cell_shadow));
     raymesh_free_all();
     tex_free_all();
+    // Materials start blank: no maps, no key, opaque, every byte 0.
+    memset(&g_materials, 0, sizeof(g_materials));
     for (int i = 0; i < MATERIAL_SLOTS; i++)
     {
         free(g_material_names[i]);
-        mat_reset_slot(i);
+        g_material_names[i] = nullptr;
+        MaterialTable& M = g_materials;
+        M.texture[i] = M.lod_texture[i] = M.heightmap[i] = M.normalmap[i] = -1;
+        M.roughmap[i] = M.metalmap[i] = M.specmap[i] = M.color_key[i] = -1;
+        M.alpha[i] = 255;
     }
     memset(g_ray_lights, 0, sizeof(g_ray_lights));
     g_ray_light_count = 0;
