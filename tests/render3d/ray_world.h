@@ -141,10 +141,11 @@ struct TestPool
     std::vector<float> pos, nrm, tan, col, sc;
     std::vector<uint32_t> idx;
 
+    // Vertex tangents point up (strands hang down the surface).
     uint32_t tri(Vec3f a, Vec3f b, Vec3f c, Vec3f colour, float scalar)
     {
         Vec3f n = v3_unit(v3_cross(v3_sub(b, a), v3_sub(c, a)));
-        Vec3f t = v3_unit(v3_sub(b, a));
+        Vec3f t = v3(0, 1, 0);
         for (Vec3f p : {a, b, c})
         {
             pos.insert(pos.end(), {p.x, p.y, p.z});
