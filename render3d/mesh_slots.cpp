@@ -229,8 +229,9 @@ int raymesh_trace(Vec3f o, Vec3f d, float tmax, RayHit* hit)
     hit->v = v;
     hit->triangle = (uint32_t)tri;
     hit->point = v3_mad(o, d, best);
-    Vec3f n = v3_unit(v3_blend3(pool_vec(g_raymesh.normals, ix[0]), pool_vec(g_raymesh.normals, ix[1]),
-                                pool_vec(g_raymesh.normals, ix[2]), w, u, v));
+    Vec3f n =
+        v3_unit(v3_blend3(pool_vec(g_raymesh.normals, ix[0]), pool_vec(g_raymesh.normals, ix[1]),
+                          pool_vec(g_raymesh.normals, ix[2]), w, u, v));
     if (v3_dot(n, d) > 0.0f)
         n = v3_scale(n, -1.0f);
     hit->normal = n;
@@ -245,11 +246,12 @@ int raymesh_trace(Vec3f o, Vec3f d, float tmax, RayHit* hit)
     hit->custom_surface = 0;
     hit->mesh_surface = 1;
     hit->mesh_scalar = s;
-    hit->mesh_colour = v3_blend3(pool_vec(g_raymesh.colours, ix[0]), pool_vec(g_raymesh.colours, ix[1]),
-                                 pool_vec(g_raymesh.colours, ix[2]), w, u, v);
-    hit->tangent = v3_unit(v3_blend3(pool_vec(g_raymesh.tangents, ix[0]),
-                                     pool_vec(g_raymesh.tangents, ix[1]),
-                                     pool_vec(g_raymesh.tangents, ix[2]), w, u, v));
+    hit->mesh_colour =
+        v3_blend3(pool_vec(g_raymesh.colours, ix[0]), pool_vec(g_raymesh.colours, ix[1]),
+                  pool_vec(g_raymesh.colours, ix[2]), w, u, v);
+    hit->tangent =
+        v3_unit(v3_blend3(pool_vec(g_raymesh.tangents, ix[0]), pool_vec(g_raymesh.tangents, ix[1]),
+                          pool_vec(g_raymesh.tangents, ix[2]), w, u, v));
     hit->has_tangent = 1;
     hit->hit = 1;
     return 1;

@@ -94,13 +94,13 @@ struct RayMeshTable
     float shading_defaults[8]; // stored, read by nothing
     RayMeshStatic statics[RAYMESH_STATIC];
     RayMeshInstance instances[RAYMESH_INSTANCES];
-    float* positions; // x, y, z per pool vertex
-    void* pool;       // owned, not read here
-    float* normals;   // x, y, z per vertex
-    float* tangents;  // x, y, z per vertex
-    float* colours;   // r, g, b per vertex
-    float* scalars;   // one per vertex
-    uint32_t* indices; // three per triangle
+    float* positions;    // x, y, z per pool vertex
+    void* pool;          // owned, not read here
+    float* normals;      // x, y, z per vertex
+    float* tangents;     // x, y, z per vertex
+    float* colours;      // r, g, b per vertex
+    float* scalars;      // one per vertex
+    uint32_t* indices;   // three per triangle
     int32_t counters[3]; // [1]: the pool's triangle count
     int32_t generation;
     int32_t ready;

@@ -203,7 +203,8 @@ void ray_fill_hit(RayQuery* q)
     if (m >= 0 && m < MATERIAL_SLOTS && (g_materials.flags[m] & MAT_HAIR))
     {
         float du1 = uv[ix[1] * 2] - uv[ix[0] * 2], du2 = uv[ix[2] * 2] - uv[ix[0] * 2];
-        float dv1 = uv[ix[1] * 2 + 1] - uv[ix[0] * 2 + 1], dv2 = uv[ix[2] * 2 + 1] - uv[ix[0] * 2 + 1];
+        float dv1 = uv[ix[1] * 2 + 1] - uv[ix[0] * 2 + 1],
+              dv2 = uv[ix[2] * 2 + 1] - uv[ix[0] * 2 + 1];
         float det = dv2 * du1 - dv1 * du2;
         if (fabsf(det) > 1e-7f)
         {
@@ -401,7 +402,8 @@ int ray_trace_closest(Vec3f origin, Vec3f dir, float tmax, RayHit* hit)
     // The mesh slots up to the world's closest hit (an any-hit world answer
     // leaves t at -1, so it stands on its own).
     float limit = world && !hit ? tmax : q.t;
-    int mesh = hit ? raymesh_trace(origin, dir, limit, hit) : (world ? 0 : raymesh_occluded(origin, dir, limit));
+    int mesh = hit ? raymesh_trace(origin, dir, limit, hit)
+                   : (world ? 0 : raymesh_occluded(origin, dir, limit));
     if (world && !mesh && hit)
         ray_fill_hit(&q);
     return world || mesh;
@@ -480,7 +482,8 @@ static void ray_cache_refresh(void)
     c->stamp = g_ray_scene_gen;
 }
 
-int ray_occlusion_cached(Vec3f o, Vec3f d, float tmax, int32_t* out_dir_slot, int32_t* out_hash_slot)
+int ray_occlusion_cached(Vec3f o, Vec3f d, float tmax, int32_t* out_dir_slot,
+                         int32_t* out_hash_slot)
 {
     ray_cache_refresh();
     // Every product wraps in 32 bits.
@@ -500,8 +503,9 @@ int ray_occlusion_cached(Vec3f o, Vec3f d, float tmax, int32_t* out_dir_slot, in
                      (uint32_t)(int32_t)(4.0f * p.z) * 83492791u ^
                      (uint32_t)(int32_t)(4.0f * p.x) * 73856093u;
         e = h % 15u + 1u;
-        dh = (uint32_t)(int32_t)(16.0f * d.x) * (uint32_t)-9 ^ (uint32_t)(int32_t)(16.0f * d.y) * 29u ^
-             (uint32_t)(int32_t)(16.0f * d.z) * 31u ^ ox * (uint32_t)-15 ^ oz * (uint32_t)-9 ^ h;
+        dh = (uint32_t)(int32_t)(16.0f * d.x) * (uint32_t)-9 ^
+             (uint32_t)(int32_t)(16.0f * d.y) * 29u ^ (uint32_t)(int32_t)(16.0f * d.z) * 31u ^
+             ox * (uint32_t)-15 ^ oz * (uint32_t)-9 ^ h;
     }
     int32_t ds = (int32_t)(dh & 63u);
     *out_dir_slot = ds;
@@ -529,7 +533,8 @@ int ray_occlusion_cached(Vec3f o, Vec3f d, float tmax, int32_t* out_dir_slot, in
 void ray_cache_store(int32_t dir_slot, int32_t hash_slot, int32_t triangle)
 {
     OccluderCache* c = &t_occluders;
-    if (dir_slot < 0 || dir_slot >= OCCLUDER_DIRECTIONS || hash_slot < 0 || hash_slot >= OCCLUDER_SLOTS)
+    if (dir_slot < 0 || dir_slot >= OCCLUDER_DIRECTIONS || hash_slot < 0 ||
+        hash_slot >= OCCLUDER_SLOTS)
         return;
     c->directions[dir_slot] = triangle;
     if (c->slots[hash_slot][0] != triangle)

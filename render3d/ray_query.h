@@ -25,7 +25,8 @@ struct WorldScene;
 #define RAYTRI_NO_OCCLUDE1 0x08 // 0x08, 0x10, 0x20: skipped by any-hit traces
 #define RAYTRI_NO_OCCLUDE2 0x10
 #define RAYTRI_NO_CULL     0x20 // also no occluder
-#define RAYTRI_NOT_CACHED  (RAYTRI_NEVER_HIT | RAYTRI_NO_OCCLUDE1 | RAYTRI_NO_OCCLUDE2 | RAYTRI_NO_CULL)
+#define RAYTRI_NOT_CACHED                                                                          \
+    (RAYTRI_NEVER_HIT | RAYTRI_NO_OCCLUDE1 | RAYTRI_NO_OCCLUDE2 | RAYTRI_NO_CULL)
 
 struct RayTriangle
 {
@@ -42,11 +43,11 @@ struct RayTriangle
 
 struct RayWorldMesh
 {
-    float* positions;  // x, y, z per vertex
-    float* normals;    // x, y, z per vertex
-    float* uvs;        // u, v per vertex
-    float* uvs2;       // u, v per vertex, may be null
-    uint32_t* indices; // three per triangle
+    float* positions;   // x, y, z per vertex
+    float* normals;     // x, y, z per vertex
+    float* uvs;         // u, v per vertex
+    float* uvs2;        // u, v per vertex, may be null
+    uint32_t* indices;  // three per triangle
     int16_t* materials; // per triangle, read by the alpha test
     RayTriangle* triangles;
     uint32_t triangle_count; // bounds every triangle index the BVH gives

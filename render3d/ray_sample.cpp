@@ -251,8 +251,8 @@ Vec3f* mat_base_colour(Vec3f* out, int32_t m, const float uv[2])
         if (slot < 0 && g_material_names[m])
             slot = tex_find(&g_tex_albedo, g_material_names[m]);
         if (const TextureSlot* t = albedo_slot(slot))
-            return tex_sample_colour(out, t->pixels, side_or_64(t->width), side_or_64(t->height), uv,
-                                     &g_palette, M.color_key[m], (M.flags[m] & MAT_ANISO) != 0);
+            return tex_sample_colour(out, t->pixels, side_or_64(t->width), side_or_64(t->height),
+                                     uv, &g_palette, M.color_key[m], (M.flags[m] & MAT_ANISO) != 0);
         const uint8_t* e = M.emissive_rgb[m];
         if (M.emissive_intensity[m] && (e[0] || e[1] || e[2]))
         {
@@ -280,8 +280,8 @@ Vec3f* mat_base_colour(Vec3f* out, int32_t m, const float uv[2])
         aniso = (M.flags[id] & MAT_ANISO) != 0;
         const TextureSlot* t = albedo_slot(M.texture[id]);
         if (g_material_names[id] && t)
-            return tex_sample_colour(out, t->pixels, side_or_64(t->width), side_or_64(t->height), uv,
-                                     &g_palette, key, aniso);
+            return tex_sample_colour(out, t->pixels, side_or_64(t->width), side_or_64(t->height),
+                                     uv, &g_palette, key, aniso);
     }
     const uint8_t* pixels;
     int32_t side;
@@ -311,8 +311,8 @@ void mat_surface_params(int32_t m, const float uv[2], Vec3f* out_colour, float* 
     int bilinear = (M.flags[c] & MAT_ANISO) != 0;
     if (const TextureSlot* r = table_slot(&g_tex_rough, M.roughmap[c]))
     {
-        float s = tex_sample_scalar(r->pixels, side_or_64(r->width), side_or_64(r->height), uv,
-                                    bilinear);
+        float s =
+            tex_sample_scalar(r->pixels, side_or_64(r->width), side_or_64(r->height), uv, bilinear);
         rough = 0.35f * s + 0.65f * rough;
     }
     else if (const TextureSlot* sp = table_slot(&g_tex_spec, M.specmap[c]))

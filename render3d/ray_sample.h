@@ -43,11 +43,11 @@ struct RayEnvironment
     Vec3f ground_ambient;
     float daylight; // about -1 night .. 1 day
     int32_t stars;
-    int32_t sky_enabled; // 0: black sky, sky materials show their base colour
+    int32_t sky_enabled;      // 0: black sky, sky materials show their base colour
     const uint16_t* panorama; // r, g, b per texel, rows top (up) to bottom; null none
     int32_t panorama_width, panorama_height;
-    float panorama_yaw;     // radians added to the azimuth
-    Vec3f panorama_scale;   // texel v gives v * scale / 1024
+    float panorama_yaw;       // radians added to the azimuth
+    Vec3f panorama_scale;     // texel v gives v * scale / 1024
     int32_t panorama_overlay; // 1: sun, moon and stars over the panorama
     uint32_t unread;
 };

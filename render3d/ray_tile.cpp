@@ -41,7 +41,8 @@ void ray_render_tile(int32_t t)
     if (J.tiles_per_row <= 0 || t < 0)
         return;
     const int32_t x0 = (t % J.tiles_per_row) * RAY_TILE, y0 = (t / J.tiles_per_row) * RAY_TILE;
-    if (x0 + RAY_TILE <= J.rect_x0 || x0 >= J.rect_x1 || y0 + RAY_TILE <= J.rect_y0 || y0 >= J.rect_y1)
+    if (x0 + RAY_TILE <= J.rect_x0 || x0 >= J.rect_x1 || y0 + RAY_TILE <= J.rect_y0 ||
+        y0 >= J.rect_y1)
         return;
     int32_t i0 = x0 > J.rect_x0 ? x0 : J.rect_x0;
     int32_t i1 = x0 + RAY_TILE;
@@ -59,7 +60,8 @@ void ray_render_tile(int32_t t)
     const RayCamera* cam = g_ray_camera;
     const Vec3f origin = v3(fx_to_f(cam->x), fx_to_f(cam->y), fx_to_f(cam->z));
     const Vec3f up = fx_vec(cam->up), right = fx_vec(cam->right), forward = fx_vec(cam->forward);
-    const float focal = fx_to_f(cam->focal), cx = fx_to_f(cam->centre_x), cy = fx_to_f(cam->centre_y);
+    const float focal = fx_to_f(cam->focal), cx = fx_to_f(cam->centre_x),
+                cy = fx_to_f(cam->centre_y);
     const RayEnvironment* env = &g_ray_environment;
 
     for (int32_t j = j0; j < j1; j++)

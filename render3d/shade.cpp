@@ -52,8 +52,8 @@ Vec3f* shade_normal(Vec3f* out, Vec3f* normal, const float uv[2], int32_t m)
         float u1 = uv[0] * f, v1 = uv[1] * f;
         float cx, cy, cz;
         if (liquid)
-            tex_sample_normal(nm.pixels, nm.width, nm.height, u1 + 0.18f * p, v1 + 0.13f * p, bilinear,
-                              &cx, &cy, &cz);
+            tex_sample_normal(nm.pixels, nm.width, nm.height, u1 + 0.18f * p, v1 + 0.13f * p,
+                              bilinear, &cx, &cy, &cz);
         else
             tex_sample_normal(nm.pixels, nm.width, nm.height, u1, v1, bilinear, &cx, &cy, &cz);
         float nx = (cx - 128.0f) / 127.0f, ny = (cy - 128.0f) / 127.0f, nz = (cz - 128.0f) / 127.0f;
@@ -74,7 +74,8 @@ Vec3f* shade_normal(Vec3f* out, Vec3f* normal, const float uv[2], int32_t m)
         if (liquid)
             k *= wave[0] / 48.0f;
         k = fminf(k, 0.9f);
-        N = v3_unit(v3_add(v3_add(v3_scale(N, fmaxf(nz, 0.15f)), v3_scale(T, k * nx)), v3_scale(B, k * ny)));
+        N = v3_unit(v3_add(v3_add(v3_scale(N, fmaxf(nz, 0.15f)), v3_scale(T, k * nx)),
+                           v3_scale(B, k * ny)));
     }
     else if (liquid)
     {
@@ -136,9 +137,15 @@ Vec3f* shade_strand_light(Vec3f* out, Vec3f N, Vec3f V, Vec3f L, Vec3f H, Vec3f 
     float sc = back * back * back * (0.7f * w + 0.3f) * 0.52f;
 
     // base.x, y, z are the base red, green and blue (not the clamped roughness).
-    out->x = (min1(1.6f * base.x + 0.12f) * S + 0.96f * P + (1.45f * base.x + 0.08f) * sc + F * base.x) * Lc.x;
-    out->y = (min1(1.18f * base.y + 0.06f) * S + 0.94f * P + (1.05f * base.y + 0.04f) * sc + F * base.y) * Lc.y;
-    out->z = (min1(0.78f * base.z + 0.02f) * S + 0.9f * P + (0.62f * base.z + 0.01f) * sc + F * base.z) * Lc.z;
+    out->x =
+        (min1(1.6f * base.x + 0.12f) * S + 0.96f * P + (1.45f * base.x + 0.08f) * sc + F * base.x) *
+        Lc.x;
+    out->y = (min1(1.18f * base.y + 0.06f) * S + 0.94f * P + (1.05f * base.y + 0.04f) * sc +
+              F * base.y) *
+             Lc.y;
+    out->z =
+        (min1(0.78f * base.z + 0.02f) * S + 0.9f * P + (0.62f * base.z + 0.01f) * sc + F * base.z) *
+        Lc.z;
     return out;
 }
 
@@ -161,8 +168,8 @@ static void liquid_pass(Vec3f o, Vec3f d, float t, Vec3f* colour)
 }
 
 Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayLight* lights,
-                     int32_t light_count, const RayEnvironment* env, int32_t depth, int32_t max_depth,
-                     RayShadowQuery shadow, RayTraceQuery trace)
+                     int32_t light_count, const RayEnvironment* env, int32_t depth,
+                     int32_t max_depth, RayShadowQuery shadow, RayTraceQuery trace)
 {
     const Vec3f d = dir ? *dir : hit->direction;
     const Vec3f V = v3_scale(d, -1.0f);
@@ -237,8 +244,9 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
                 const uint8_t* em = M.emissive_rgb[c];
                 Vec3f E = base;
                 if (em[0] || em[1] || em[2])
-                    E = v3_add(v3_scale(base, 0.35f), v3(0.65f * em[0] / 255.0f, 0.65f * em[1] / 255.0f,
-                                                         0.65f * em[2] / 255.0f));
+                    E = v3_add(
+                        v3_scale(base, 0.35f),
+                        v3(0.65f * em[0] / 255.0f, 0.65f * em[1] / 255.0f, 0.65f * em[2] / 255.0f));
                 const uint8_t T = M.emissive_threshold[c];
                 if (!T)
                 {
@@ -264,7 +272,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
     }
 
     // 4. Reflectance at normal incidence.
-    float f0 = liquid && eta > 1.0f ? ((eta - 1.0f) / (eta + 1.0f)) * ((eta - 1.0f) / (eta + 1.0f)) : 0.04f;
+    float f0 = liquid && eta > 1.0f ? ((eta - 1.0f) / (eta + 1.0f)) * ((eta - 1.0f) / (eta + 1.0f))
+                                    : 0.04f;
     const Vec3f F0 = v3((1.0f - metal) * f0 + metal * base.x, (1.0f - metal) * f0 + metal * base.y,
                         (1.0f - metal) * f0 + metal * base.z);
 
@@ -335,7 +344,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
                 else if (c >= lt.cos_inner || fabsf(lt.cos_inner - lt.cos_outer) <= 1e-5f)
                     factor = 1.0f;
                 else
-                    factor = smooth01(clamp_f32((c - lt.cos_outer) / (lt.cos_inner - lt.cos_outer), 0.0f, 1.0f));
+                    factor = smooth01(
+                        clamp_f32((c - lt.cos_outer) / (lt.cos_inner - lt.cos_outer), 0.0f, 1.0f));
                 if (factor == 0.0f)
                     continue;
             }
@@ -349,7 +359,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
         {
             Vec3f Ns = N;
             if (wrap)
-                Ns = v3_dot(hit->face_normal, L) < 0.0f ? v3_scale(hit->face_normal, -1.0f) : hit->face_normal;
+                Ns = v3_dot(hit->face_normal, L) < 0.0f ? v3_scale(hit->face_normal, -1.0f)
+                                                        : hit->face_normal;
             Vec3f o = v3_mad(P, Ns, bias);
             float len = dist - 0.02f;
             if (depth < 1)
@@ -366,7 +377,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
         if (strand)
         {
             Vec3f s;
-            shade_strand_light(&s, N, V, L, H, hit->tangent, hit->has_tangent, hit->uv, base, rough, Lc);
+            shade_strand_light(&s, N, V, L, H, hit->tangent, hit->has_tangent, hit->uv, base, rough,
+                               Lc);
             acc = v3_add(acc, s);
         }
         else
@@ -379,12 +391,15 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
             float G = n / (n * (1.0f - k) + k + 1e-6f) * NdotV / (NdotV * (1.0f - k) + k + 1e-6f);
             float f5 = powf(clamp_f32(1.0f - fmaxf(0.0f, v3_dot(V, H)), 0.0f, 1.0f), 5.0f);
             float kd = (1.0f - transmission) * (1.0f - metal);
-            const float f0c[3] = {F0.x, F0.y, F0.z}, bc[3] = {base.x, base.y, base.z}, lc[3] = {Lc.x, Lc.y, Lc.z};
+            const float f0c[3] = {F0.x, F0.y, F0.z}, bc[3] = {base.x, base.y, base.z},
+                        lc[3] = {Lc.x, Lc.y, Lc.z};
             float add[3];
             for (int c = 0; c < 3; c++)
             {
                 float Fc = f0c[c] + (1.0f - f0c[c]) * f5;
-                add[c] = ((1.0f - Fc) * kd * bc[c] / PI_F + D * G * Fc / (4.0f * n * NdotV + 1e-5f)) * lc[c] * n;
+                add[c] =
+                    ((1.0f - Fc) * kd * bc[c] / PI_F + D * G * Fc / (4.0f * n * NdotV + 1e-5f)) *
+                    lc[c] * n;
             }
             acc = v3_add(acc, v3(add[0], add[1], add[2]));
         }
@@ -394,7 +409,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
             if (b > 0.0f)
             {
                 float q = b * b * b * (0.75f * hit->custom_blend + 0.25f) * 0.42f;
-                acc = v3_add(acc, v3(1.15f * q * base.x * Lc.x, 1.25f * q * base.y * Lc.y, 0.55f * q * base.z * Lc.z));
+                acc = v3_add(acc, v3(1.15f * q * base.x * Lc.x, 1.25f * q * base.y * Lc.y,
+                                     0.55f * q * base.z * Lc.z));
             }
         }
     }
@@ -414,7 +430,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
     {
         Vec3f I;
         gi_sample_probes(&I, P, N);
-        ambient = v3_scale(v3_mul(base, I), (1.0f - 0.85f * transmission) * (1.0f - 0.85f * metal) * 0.9f);
+        ambient = v3_scale(v3_mul(base, I),
+                           (1.0f - 0.85f * transmission) * (1.0f - 0.85f * metal) * 0.9f);
     }
     else
     {
@@ -430,7 +447,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
     if (depth < max_depth && trace && (glossy || transmission > 0.01f))
     {
         float fr = powf(clamp_f32(1.0f - NdotV, 0.0f, 1.0f), 5.0f);
-        const float R[3] = {F0.x + (1.0f - F0.x) * fr, F0.y + (1.0f - F0.y) * fr, F0.z + (1.0f - F0.z) * fr};
+        const float R[3] = {F0.x + (1.0f - F0.x) * fr, F0.y + (1.0f - F0.y) * fr,
+                            F0.z + (1.0f - F0.z) * fr};
         int tir = 0;
         if (mat >= 0 && liquid && transmission > 0.01f)
         {
@@ -448,7 +466,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
                 int got = trace(v3_mad(P, N, -0.025f), T, 1000.0f, &inner);
                 if (got)
                 {
-                    shade_surface(&c, &inner, &T, lights, light_count, env, depth + 1, max_depth, shadow, trace);
+                    shade_surface(&c, &inner, &T, lights, light_count, env, depth + 1, max_depth,
+                                  shadow, trace);
                     len = inner.t;
                 }
                 else
@@ -482,7 +501,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
                         *cc[i] = (1.0f - t) * bc[i] * TINT[i] + t * *cc[i];
                     }
                 }
-                result = v3_add(result, v3((1.0f - R[0]) * transmission * c.x, (1.0f - R[1]) * transmission * c.y,
+                result = v3_add(result, v3((1.0f - R[0]) * transmission * c.x,
+                                           (1.0f - R[1]) * transmission * c.y,
                                            (1.0f - R[2]) * transmission * c.z));
             }
         }
@@ -501,7 +521,8 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
                 float t;
                 if (trace(o, Rd, 1000.0f, &rh))
                 {
-                    shade_surface(&c, &rh, &Rd, lights, light_count, env, depth + 1, max_depth, shadow, trace);
+                    shade_surface(&c, &rh, &Rd, lights, light_count, env, depth + 1, max_depth,
+                                  shadow, trace);
                     t = rh.t;
                 }
                 else

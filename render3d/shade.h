@@ -25,6 +25,6 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
 // The shading normal of material m at uv; normal is overwritten too.
 Vec3f* shade_normal(Vec3f* out, Vec3f* normal, const float uv[2], int32_t m);
 
-Vec3f* shade_strand_light(Vec3f* out, Vec3f n, Vec3f view, Vec3f light, Vec3f half,
-                          Vec3f tangent, int has_tangent, const float uv[2], Vec3f base,
-                          float roughness, Vec3f light_colour);
+Vec3f* shade_strand_light(Vec3f* out, Vec3f n, Vec3f view, Vec3f light, Vec3f half, Vec3f tangent,
+                          int has_tangent, const float uv[2], Vec3f base, float roughness,
+                          Vec3f light_colour);

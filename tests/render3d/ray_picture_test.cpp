@@ -52,7 +52,9 @@ TEST(RayPictureTest, SmallSceneMatchesItsReference)
     for (size_t i = 0; i < rgba.size(); i++)
         for (int c = 0; c < 4; c++)
             bytes[i * 4 + c] = (uint8_t)(rgba[i] >> (8 * c));
-    EXPECT_EQ(png_write_rgba(KORVELL_BINARY_DIR "/ray_scene.png", bytes.data(), RAY_SCENE_W, RAY_SCENE_H), 1);
+    EXPECT_EQ(
+        png_write_rgba(KORVELL_BINARY_DIR "/ray_scene.png", bytes.data(), RAY_SCENE_W, RAY_SCENE_H),
+        1);
     const char* write = getenv("KORVELL_WRITE_REFERENCE");
     if (write && write[0] == '1')
     {

@@ -11,8 +11,14 @@ namespace
 struct RayQueryTest : ::testing::Test
 {
     TestWorld world;
-    void SetUp() override { ray_test_reset(); }
-    void TearDown() override { ray_test_reset(); }
+    void SetUp() override
+    {
+        ray_test_reset();
+    }
+    void TearDown() override
+    {
+        ray_test_reset();
+    }
 };
 
 const Vec3f Z = {0, 0, 1};
@@ -46,14 +52,16 @@ TEST_F(RayQueryTest, TriangleTestFollowsItsRules)
         {"never-hit flag", v3(0.25f, 0.25f, 0), Z, 100, RAYTRI_NEVER_HIT, 1, 0},
         {"back face culled", v3(0.25f, 0.25f, 10), v3(0, 0, -1), 100, 0, 1, 0},
         {"back face without cull", v3(0.25f, 0.25f, 10), v3(0, 0, -1), 100, 0, 0, 1},
-        {"back face of an alpha-tested triangle", v3(0.25f, 0.25f, 10), v3(0, 0, -1), 100, RAYTRI_ALPHA_TEST, 1, 1},
+        {"back face of an alpha-tested triangle", v3(0.25f, 0.25f, 10), v3(0, 0, -1), 100,
+         RAYTRI_ALPHA_TEST, 1, 1},
         {"edge-on", v3(0.25f, -1, 5), v3(0, 1, 0), 100, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
         RayTriangle tri = facing_triangle(c.flags);
         float t = 0, u = 0, v = 0;
-        EXPECT_EQ(ray_intersect_triangle(c.origin, c.dir, c.tmax, &tri, c.cull, &t, &u, &v), c.hits) << c.what;
+        EXPECT_EQ(ray_intersect_triangle(c.origin, c.dir, c.tmax, &tri, c.cull, &t, &u, &v), c.hits)
+            << c.what;
     }
     // A hit reports distance and barycentrics.
     RayTriangle tri = facing_triangle();
@@ -151,7 +159,8 @@ TEST_F(RayQueryTest, AlphaTestDropsTransparentHits)
             s.pixels[y * 16 + x] = 9;
     world.quad(v3(-1, -1, 5), v3(1, -1, 5), v3(1, 1, 5), v3(-1, 1, 5), 1, 1.0f, RAYTRI_ALPHA_TEST);
     world.quad(v3(-1, -1, 7), v3(1, -1, 7), v3(1, 1, 7), v3(-1, 1, 7), 2, 1.0f, RAYTRI_ALPHA_TEST);
-    world.quad(v3(-1, -1, 9), v3(1, -1, 9), v3(1, 1, 9), v3(-1, 1, 9), 10000, 1.0f, RAYTRI_ALPHA_TEST, 12);
+    world.quad(v3(-1, -1, 9), v3(1, -1, 9), v3(1, 1, 9), v3(-1, 1, 9), 10000, 1.0f,
+               RAYTRI_ALPHA_TEST, 12);
     world.install();
 
     // Quad 2's uv u runs along x: x = -0.5 is u = 0.25 (key), x = 0.5 is u = 0.75.
@@ -183,8 +192,10 @@ TEST_F(RayQueryTest, AlphaTestReadsAnObjectsTexturesOnlyInsideTheirArrays)
     m.textures[3] = keyed;
     m.texture_table[3] = 4;
     m.texture_count = 900;
-    world.quad(v3(-1, -1, 5), v3(1, -1, 5), v3(1, 1, 5), v3(-1, 1, 5), (int16_t)~0, 1.0f, RAYTRI_ALPHA_TEST);
-    world.quad(v3(-1, -1, 5), v3(1, -1, 5), v3(1, 1, 5), v3(-1, 1, 5), (int16_t)~1, 1.0f, RAYTRI_ALPHA_TEST);
+    world.quad(v3(-1, -1, 5), v3(1, -1, 5), v3(1, 1, 5), v3(-1, 1, 5), (int16_t)~0, 1.0f,
+               RAYTRI_ALPHA_TEST);
+    world.quad(v3(-1, -1, 5), v3(1, -1, 5), v3(1, 1, 5), v3(-1, 1, 5), (int16_t)~1, 1.0f,
+               RAYTRI_ALPHA_TEST);
     world.install();
     uint8_t alpha = 0;
     int16_t key = 0;
@@ -201,9 +212,10 @@ TEST_F(RayQueryTest, AlphaTestReadsAnObjectsTexturesOnlyInsideTheirArrays)
 // has a coarse variant that only the cached trace uses.
 TEST_F(RayQueryTest, ZonesCellsBoxesAndVariants)
 {
-    world.quad(v3(-1, -1, 5), v3(-1, 1, 5), v3(1, 1, 5), v3(1, -1, 5), 1);    // tris 0, 1: cell 0
-    world.quad(v3(9, -1, 5), v3(9, 1, 5), v3(11, 1, 5), v3(11, -1, 5), 2);    // tris 2, 3: cell 1
-    world.quad(v3(9, -1, 3), v3(9, 1, 3), v3(11, 1, 3), v3(11, -1, 3), 3);    // tris 4, 5: cell 1 variant 2
+    world.quad(v3(-1, -1, 5), v3(-1, 1, 5), v3(1, 1, 5), v3(1, -1, 5), 1); // tris 0, 1: cell 0
+    world.quad(v3(9, -1, 5), v3(9, 1, 5), v3(11, 1, 5), v3(11, -1, 5), 2); // tris 2, 3: cell 1
+    world.quad(v3(9, -1, 3), v3(9, 1, 3), v3(11, 1, 3), v3(11, -1, 3),
+               3); // tris 4, 5: cell 1 variant 2
     world.install();
     RayBvh* b = g_ray_bvh;
     world.zones.assign(2, RayZone{});
@@ -332,8 +344,8 @@ TEST_F(RayQueryTest, MeshSlotsAnswerTracesBesideTheWorld)
     EXPECT_EQ(hit.alpha, 255);
     EXPECT_EQ(hit.triangle, 301u);
     EXPECT_FLOAT_EQ(hit.uv[0], 45.0f / 256.0f); // 301 & 255 = 45
-    EXPECT_FLOAT_EQ(hit.uv[1], 0.0f);            // scalar -3 clamps to 0
-    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-6f);     // turned towards the ray
+    EXPECT_FLOAT_EQ(hit.uv[1], 0.0f);           // scalar -3 clamps to 0
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-6f);    // turned towards the ray
     EXPECT_EQ(hit.has_tangent, 1);
 
     // From behind: the node of triangle 301 emptied, triangle 0 at z = 4 is hit

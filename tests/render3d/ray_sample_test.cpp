@@ -11,8 +11,14 @@ namespace
 
 struct RaySampleTest : ::testing::Test
 {
-    void SetUp() override { ray_test_reset(); }
-    void TearDown() override { ray_test_reset(); }
+    void SetUp() override
+    {
+        ray_test_reset();
+    }
+    void TearDown() override
+    {
+        ray_test_reset();
+    }
 };
 
 // Palette colour of index i as the test palette defines it.
@@ -75,9 +81,11 @@ TEST_F(RaySampleTest, ColourKeyTakesItsWeightOut)
     const float centre[2] = {0.5f, 0.5f}; // all four weights 1/4
     Vec3f c;
     tex_sample_colour(&c, t, 2, 2, centre, &g_palette, 5, 1);
-    expect_colour(c, v3_scale(v3_add(v3_add(pal(10), pal(20)), pal(30)), 1.0f / 3.0f), "renormalised");
+    expect_colour(c, v3_scale(v3_add(v3_add(pal(10), pal(20)), pal(30)), 1.0f / 3.0f),
+                  "renormalised");
     tex_sample_colour(&c, t, 2, 2, centre, &g_palette, -1, 1);
-    expect_colour(c, v3_scale(v3_add(v3_add(pal(10), pal(20)), v3_add(pal(30), pal(5))), 0.25f), "no key");
+    expect_colour(c, v3_scale(v3_add(v3_add(pal(10), pal(20)), v3_add(pal(30), pal(5))), 0.25f),
+                  "no key");
     uint8_t keyed[4] = {5, 5, 5, 5};
     tex_sample_colour(&c, keyed, 2, 2, centre, &g_palette, 5, 1);
     expect_colour(c, pal(5), "four key texels: the (x0, y0) texel");
@@ -126,7 +134,8 @@ TEST_F(RaySampleTest, MaterialColoursAndDefaults)
     memset(&g_world_scene.objects[0].model, 0, sizeof(ModelRecord));
     memset(&g_world_scene.objects[1].model, 0, sizeof(ModelRecord));
     g_world_scene.objects[1].model.materials = table;
-    const int16_t obj1_entry3 = (int16_t)~(1 * 256 + 3), obj0_entry0 = (int16_t)~0, obj2 = (int16_t)~(2 * 256);
+    const int16_t obj1_entry3 = (int16_t) ~(1 * 256 + 3), obj0_entry0 = (int16_t)~0,
+                  obj2 = (int16_t) ~(2 * 256);
     EXPECT_EQ(mat_resolve_id(obj1_entry3), 2);
     EXPECT_EQ(mat_resolve_id(obj0_entry0), obj0_entry0) << "no table: unchanged, still negative";
     EXPECT_EQ(mat_resolve_id(obj2), obj2) << "past the object count";
@@ -167,10 +176,10 @@ TEST_F(RaySampleTest, SurfaceValues)
         int glossy;
     };
     const Case cases[] = {
-        {255, 0, 0, 1.0f, 0.0f, 0},           // unset roughness reads as 1.0
-        {0, 0, 0, 0.04f, 0.0f, 1},            // never below 0.04
+        {255, 0, 0, 1.0f, 0.0f, 0}, // unset roughness reads as 1.0
+        {0, 0, 0, 0.04f, 0.0f, 1},  // never below 0.04
         {102, 0, 0, 0.4f, 0.0f, 0},
-        {102, 102, 0, 0.4f, 0.4f, 1},         // metal above 0.35
+        {102, 102, 0, 0.4f, 0.4f, 1}, // metal above 0.35
         {200, 0, MAT_LIQUID, 200 / 255.0f, 0.0f, 1},
     };
     for (const Case& k : cases)

@@ -43,18 +43,21 @@ struct RayScene
         g_materials.metalness[4] = 255;
         g_materials.roughness[4] = 20;
 
-        world.quad(v3(-8, 0, -8), v3(-8, 0, 8), v3(8, 0, 8), v3(8, 0, -8), 1, 4.0f);   // floor, up
-        world.quad(v3(-8, 0, 8), v3(-8, 4, 8), v3(8, 4, 8), v3(8, 0, 8), 2);           // wall, facing -z
-        world.quad(v3(-1, 1.5f, 7.9f), v3(-1, 3, 7.9f), v3(1, 3, 7.9f), v3(1, 1.5f, 7.9f), 3); // panel
-        world.quad(v3(3, 0, 0), v3(4, 0, 4), v3(4, 3, 4), v3(3, 3, 0), 4);             // mirror, facing -x
+        world.quad(v3(-8, 0, -8), v3(-8, 0, 8), v3(8, 0, 8), v3(8, 0, -8), 1, 4.0f); // floor, up
+        world.quad(v3(-8, 0, 8), v3(-8, 4, 8), v3(8, 4, 8), v3(8, 0, 8), 2); // wall, facing -z
+        world.quad(v3(-1, 1.5f, 7.9f), v3(-1, 3, 7.9f), v3(1, 3, 7.9f), v3(1, 1.5f, 7.9f),
+                   3);                                                     // panel
+        world.quad(v3(3, 0, 0), v3(4, 0, 4), v3(4, 3, 4), v3(3, 3, 0), 4); // mirror, facing -x
         world.install();
 
         // A box of 10 triangles (no bottom, no back) in mesh slot 0.
         const Vec3f o = v3(-2.2f, 0, 1.5f);
-        const Vec3f P[8] = {v3_add(o, v3(0, 0, 0)), v3_add(o, v3(1.2f, 0, 0)), v3_add(o, v3(1.2f, 1.2f, 0)),
-                            v3_add(o, v3(0, 1.2f, 0)), v3_add(o, v3(0, 0, 1.2f)), v3_add(o, v3(1.2f, 0, 1.2f)),
+        const Vec3f P[8] = {v3_add(o, v3(0, 0, 0)),          v3_add(o, v3(1.2f, 0, 0)),
+                            v3_add(o, v3(1.2f, 1.2f, 0)),    v3_add(o, v3(0, 1.2f, 0)),
+                            v3_add(o, v3(0, 0, 1.2f)),       v3_add(o, v3(1.2f, 0, 1.2f)),
                             v3_add(o, v3(1.2f, 1.2f, 1.2f)), v3_add(o, v3(0, 1.2f, 1.2f))};
-        const int faces[5][4] = {{0, 3, 2, 1}, {1, 2, 6, 5}, {4, 7, 3, 0}, {3, 7, 6, 2}, {5, 6, 7, 4}};
+        const int faces[5][4] = {
+            {0, 3, 2, 1}, {1, 2, 6, 5}, {4, 7, 3, 0}, {3, 7, 6, 2}, {5, 6, 7, 4}};
         const Vec3f box_colour = v3(0.9f, 0.45f, 0.2f);
         for (const auto& f : faces)
         {

@@ -79,8 +79,8 @@ struct TestWorld
 
     // One triangle a, b, c (counter-clockwise seen from the front) with its
     // face normal as vertex normals; returns its index.
-    uint32_t tri(Vec3f a, Vec3f b, Vec3f c, int16_t material, uint8_t flags = 0, uint8_t alpha = 255,
-                 const float* uvs = nullptr)
+    uint32_t tri(Vec3f a, Vec3f b, Vec3f c, int16_t material, uint8_t flags = 0,
+                 uint8_t alpha = 255, const float* uvs = nullptr)
     {
         Vec3f n = v3_unit(v3_cross(v3_sub(b, a), v3_sub(c, a)));
         static const float UV[6] = {0, 0, 1, 0, 0, 1};
@@ -96,8 +96,8 @@ struct TestWorld
     }
 
     // A quad of corners a, b, c, d in order, uv (0,0) (1,0) (1,1) (0,1) times scale.
-    void quad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, int16_t material, float scale = 1.0f, uint8_t flags = 0,
-              uint8_t alpha = 255)
+    void quad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, int16_t material, float scale = 1.0f,
+              uint8_t flags = 0, uint8_t alpha = 255)
     {
         const float t1[6] = {0, 0, scale, 0, scale, scale};
         const float t2[6] = {0, 0, scale, scale, 0, scale};
@@ -182,8 +182,10 @@ struct TestPool
         RayBox box = {v3(1e30f, 1e30f, 1e30f), v3(-1e30f, -1e30f, -1e30f)};
         for (size_t i = 0; i < pos.size(); i += 3)
         {
-            box.min = v3(fminf(box.min.x, pos[i]), fminf(box.min.y, pos[i + 1]), fminf(box.min.z, pos[i + 2]));
-            box.max = v3(fmaxf(box.max.x, pos[i]), fmaxf(box.max.y, pos[i + 1]), fmaxf(box.max.z, pos[i + 2]));
+            box.min = v3(fminf(box.min.x, pos[i]), fminf(box.min.y, pos[i + 1]),
+                         fminf(box.min.z, pos[i + 2]));
+            box.max = v3(fmaxf(box.max.x, pos[i]), fmaxf(box.max.y, pos[i + 1]),
+                         fmaxf(box.max.z, pos[i + 2]));
         }
         T.box = box;
         T.ready = 1;

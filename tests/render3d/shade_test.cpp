@@ -16,8 +16,14 @@ namespace
 struct ShadeTest : ::testing::Test
 {
     TestWorld world;
-    void SetUp() override { ray_test_reset(); }
-    void TearDown() override { ray_test_reset(); }
+    void SetUp() override
+    {
+        ray_test_reset();
+    }
+    void TearDown() override
+    {
+        ray_test_reset();
+    }
 };
 
 const float PI = 3.14159265358979f;
@@ -171,7 +177,8 @@ TEST_F(ShadeTest, ShadowQuerySkipsBlockedLights)
     Vec3f shaded, lit, unasked;
     RayHit under = make_hit(v3(0, 0, 0), v3(0, 1, 0), v3(0, -1, 0), 2);
     RayHit open = make_hit(v3(5, 0, 0), v3(0, 1, 0), v3(0, -1, 0), 2);
-    shade_surface(&shaded, &under, nullptr, &l, 1, nullptr, 0, 1, ray_trace_shadow, ray_trace_closest);
+    shade_surface(&shaded, &under, nullptr, &l, 1, nullptr, 0, 1, ray_trace_shadow,
+                  ray_trace_closest);
     shade_surface(&lit, &open, nullptr, &l, 1, nullptr, 0, 1, ray_trace_shadow, ray_trace_closest);
     shade_surface(&unasked, &under, nullptr, &l, 1, nullptr, 0, 1, nullptr, nullptr);
     EXPECT_EQ(shaded.x, 0.0f);
@@ -195,13 +202,15 @@ TEST_F(ShadeTest, MirrorReflectsWhatItFaces)
     world.install();
     RayHit h = make_hit(v3(0, 0, 0), v3(0, 0, -1), v3(0, 0, 1), 3);
     Vec3f with, without;
-    shade_surface(&with, &h, nullptr, nullptr, 0, nullptr, 0, 1, ray_trace_shadow, ray_trace_closest);
+    shade_surface(&with, &h, nullptr, nullptr, 0, nullptr, 0, 1, ray_trace_shadow,
+                  ray_trace_closest);
     shade_surface(&without, &h, nullptr, nullptr, 0, nullptr, 0, 1, ray_trace_shadow, nullptr);
     EXPECT_EQ(without.x, 0.0f);
     EXPECT_GT(with.x, 0.5f) << "the red wall in the mirror";
     EXPECT_EQ(with.y, 0.0f);
     // At the maximum depth no secondary ray is followed.
-    shade_surface(&without, &h, nullptr, nullptr, 0, nullptr, 1, 1, ray_trace_shadow, ray_trace_closest);
+    shade_surface(&without, &h, nullptr, nullptr, 0, nullptr, 1, 1, ray_trace_shadow,
+                  ray_trace_closest);
     EXPECT_EQ(without.x, 0.0f);
 }
 
