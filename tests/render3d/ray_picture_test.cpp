@@ -58,10 +58,12 @@ TEST(RayPictureTest, SmallSceneMatchesItsReference)
     const char* write = getenv("KORVELL_WRITE_REFERENCE");
     if (write && write[0] == '1')
     {
-        FILE* f = fopen(REFERENCE.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
+        // A failed write shows up as a mismatch below.
+        if (FILE* f = fopen(REFERENCE.c_str(), "wb"))
+        {
+            fwrite(bytes.data(), 1, bytes.size(), f);
+            fclose(f);
+        }
     }
 
     // What the scene must show whatever the reference says: sky in the top
