@@ -3,3 +3,13 @@
 
 // Empty until the fog volumes land.
 void fog_update_light_dir(void) {}
+
+// Empty until the fog volumes land.
+void fog_apply(Vec3f origin, Vec3f dir, float distance, Vec3f* colour, uint32_t mask)
+{
+    (void)origin;
+    (void)dir;
+    (void)distance;
+    (void)colour;
+    (void)mask;
+}
