@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES="build-essential cmake ninja-build pkg-config libglfw3-dev libglew-dev libopenal-dev \
-libgtest-dev libbenchmark-dev xvfb xauth x11-apps"
+libgtest-dev libbenchmark-dev libbullet-dev xvfb xauth x11-apps"
 
 missing=""
 for p in $PACKAGES; do
