@@ -441,6 +441,7 @@ TEST(PhysxWheel, SpringTable)
         {0.2f, 0.3f, 0.15f + 0.25f + 0.4f, 1, 0.4f, 0.1f, 0.0f},     // never pulls
         {0.2f, 0.0f, 0.15f + 0.25f + 0.1f, 1, 0.3f, 0.2f, 14000.0f}, // held at rest - travel
         {0.6f, 0.0f, 0.0f, 1, 0.02f, 0.48f, 33600.0f},               // never below 0.02
+        {0.49f, 0.0f, 0.0f, 1, 0.02f, 0.48f, 33600.0f},              // even within the travel
     };
     for (const Case& c : cases)
     {

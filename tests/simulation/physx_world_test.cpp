@@ -220,6 +220,25 @@ TEST_F(PhysxWorld, BoxPropComesToRestOnTheMesh)
     EXPECT_EQ(res.grounded, 0);
 }
 
+TEST_F(PhysxWorld, SlidingPropStopsOnTheFrictionlessWorld)
+{
+    // The world's material has no friction, the prop's has: combined by
+    // their average the box still stops (a product would let it slide).
+    ASSERT_EQ(physx_init(1), 1);
+    ASSERT_EQ(cook_ground(20.0f), 1);
+    PhysxBodyRecord r = body(1, 0.0f, 0.25f, 0.0f, 0.25f, -1.0f, PX_SHAPE_BOX, 1, 1);
+    r.velocity[0] = 2.0f;
+    PhysxBodyResult res = {};
+    for (int frame = 0; frame < 120; frame++)
+    {
+        ASSERT_EQ(physx_step(1.0f / 60.0f, &r, 1, &res, nullptr, 0, nullptr), 1);
+        echo(&r, 1, &res, 1);
+    }
+    EXPECT_LT(fabsf(res.velocity[0]), 0.05f);
+    EXPECT_GT(res.position[0], 0.5f);  // it did slide first
+    EXPECT_LT(res.position[0], 2.0f);
+}
+
 TEST_F(PhysxWorld, TwoBodiesReportEachOtherSorted)
 {
     ASSERT_EQ(physx_init(1), 1);
@@ -452,6 +471,43 @@ TEST_F(PhysxWorld, VehicleSettlesOnItsFourWheels)
     physx_remove_vehicle(3);
     EXPECT_EQ(g_px_vehicle_count, 0);
     EXPECT_EQ(g_px_vehicles[3].chassis, nullptr);
+}
+
+TEST_F(PhysxWorld, VehicleHoldsUpWhileRagdollSubstepsRun)
+{
+    // With a ragdoll about, each frame is cut into substeps; the wheel
+    // forces must still act over the whole frame.
+    ASSERT_EQ(physx_init(1), 1);
+    ASSERT_EQ(cook_ground(50.0f), 1);
+    g_ragdolls[0].active = 1;
+    g_ragdoll_count = 1;
+    VehicleState s = car(1.2f);
+    VehicleStepResult res = {};
+    for (int frame = 0; frame < 240; frame++)
+    {
+        ASSERT_EQ(physx_vehicle_step(1.0f / 60.0f, &s, &res, nullptr), 1);
+        physx_step(1.0f / 60.0f, nullptr, 0, nullptr, nullptr, 0, nullptr);
+    }
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(res.wheels[i].compression, 1000.0f * 9.8f / (4.0f * 40000.0f), 0.015f) << i;
+    EXPECT_LT(fabsf(res.velocity[1]), 0.05f);
+}
+
+TEST_F(PhysxWorld, ChassisDampingIsPerSecond)
+{
+    // Angular damping 0 means the default of 1.0 per second: a spin falls
+    // to about 1/e of itself in a second, not to nothing in one step.
+    ASSERT_EQ(physx_init(1), 1);
+    VehicleState s = car(100.0f);
+    s.angular_velocity[1] = 2.0f;
+    VehicleStepResult res = {};
+    ASSERT_EQ(physx_vehicle_step(1.0f / 60.0f, &s, &res, nullptr), 1);
+    for (int frame = 0; frame < 60; frame++)
+        physx_step(1.0f / 60.0f, nullptr, 0, nullptr, nullptr, 0, nullptr);
+    physx_vehicle_step(1.0f / 60.0f, &s, &res, nullptr);
+    EXPECT_NEAR(res.angular_velocity[1], 2.0f * 0.368f, 0.03f);
+    // Linear damping 0 means 0.08 per second.
+    EXPECT_NEAR(res.velocity[0], 0.0f, 1e-4f);
 }
 
 TEST_F(PhysxWorld, VehicleChassisSteeringAndRefusals)
