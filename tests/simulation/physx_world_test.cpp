@@ -664,7 +664,7 @@ TEST_F(PhysxWorld, VehicleEntityThroughTheBridge)
         w->mount = {fx(s.wheels[i].mount[0]), 0, fx(s.wheels[i].mount[2])};
         w->rest_length = fx(0.5);
         w->travel = fx(0.3);
-        w->stiffness = fx(40000.0);
+        w->stiffness = fx(20000.0); // 16.16 holds at most 32767
         w->damper = fx(4000.0);
         w->radius = fx(0.35);
         w->grip = fx(15.5);
@@ -680,10 +680,10 @@ TEST_F(PhysxWorld, VehicleEntityThroughTheBridge)
     for (int i = 0; i < 4; i++)
     {
         EXPECT_EQ(v->wheels[i].contact, 1) << i;
-        EXPECT_NEAR(v->wheels[i].compression / 65536.0, 0.06125, 0.015) << i;
+        EXPECT_NEAR(v->wheels[i].compression / 65536.0, 1000.0 * 9.8 / (4.0 * 20000.0), 0.015) << i;
         EXPECT_EQ(v->wheels[i].matrix.m[15], FX_ONE);
     }
-    EXPECT_NEAR(e->position.y / 65536.0, 0.35 + 0.5 - 0.06125, 0.03);
+    EXPECT_NEAR(e->position.y / 65536.0, 0.35 + 0.5 - 0.1225, 0.03);
     EXPECT_NEAR(e->pose.m[5] / 65536.0, 1.0, 0.001);
 
     // A reset request places it and is used up.
