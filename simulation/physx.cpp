@@ -30,6 +30,8 @@ PxMaterial* g_px_material_world = nullptr;
 PxMaterial* g_px_material_prop = nullptr;
 PxMaterial* g_px_material_vehicle = nullptr;
 int32_t g_px_dispatcher_threads = 0;
+VrnxPxErrorCallback g_px_error_callback;
+VrnxContactCallback g_contact_callback;
 
 static btDefaultCollisionConfiguration* g_px_config = nullptr;
 static btCollisionDispatcher* g_px_dispatcher = nullptr;
@@ -73,10 +75,10 @@ struct PxPairFilter : btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
     {
-        PxFilterData a = {(uint32_t)p0->m_collisionFilterGroup, (uint32_t)p0->m_collisionFilterMask, 0,
-                          0};
-        PxFilterData b = {(uint32_t)p1->m_collisionFilterGroup, (uint32_t)p1->m_collisionFilterMask, 0,
-                          0};
+        PxFilterData a = {(uint32_t)p0->m_collisionFilterGroup, (uint32_t)p0->m_collisionFilterMask,
+                          0, 0};
+        PxFilterData b = {(uint32_t)p1->m_collisionFilterGroup, (uint32_t)p1->m_collisionFilterMask,
+                          0, 0};
         uint16_t flags = 0;
         return physx_filter_shader(&a, &b, &flags) == PX_FILTER_DEFAULT;
     }
@@ -97,7 +99,8 @@ static btScalar px_combine_restitution(const btCollisionObject* a, const btColli
 
 // ---- errors -------------------------------------------------------------------------------------
 
-void physx_report_error(int32_t code, const char* message, const char* file, int32_t line)
+void VrnxPxErrorCallback::reportError(int32_t code, const char* message, const char* file,
+                                      int32_t line)
 {
     if (code <= PX_ERROR_DEBUG_INFO)
         return;
@@ -106,7 +109,8 @@ void physx_report_error(int32_t code, const char* message, const char* file, int
 
 // ---- start-up and shutdown ----------------------------------------------------------------------
 
-static PxMaterial* px_material_create(float static_friction, float dynamic_friction, float restitution)
+static PxMaterial* px_material_create(float static_friction, float dynamic_friction,
+                                      float restitution)
 {
     PxMaterial* m = px_new<PxMaterial>();
     if (m)
@@ -145,8 +149,8 @@ int physx_init(int worker_count)
     // only remembered.
     g_px_dispatcher_threads = worker_count < 1 ? 1 : (worker_count > 16 ? 16 : worker_count);
 
-    g_px_scene = px_new<btDiscreteDynamicsWorld>(g_px_dispatcher, g_px_broadphase, g_px_solver,
-                                                 g_px_config);
+    g_px_scene =
+        px_new<btDiscreteDynamicsWorld>(g_px_dispatcher, g_px_broadphase, g_px_solver, g_px_config);
     if (!g_px_scene)
     {
         console_print("[PhysX] createScene failed\n");
@@ -237,7 +241,8 @@ static float clampf(float v, float lo, float hi)
 // A ragdoll link was struck: mark it, remember its strongest contact and
 // start a hit reaction when the blow is strong enough.
 static void px_link_hit(int32_t ragdoll, int32_t link, int side, int32_t other_entity,
-                        int32_t other_ragdoll, float impulse, const float point[3], const float n[3])
+                        int32_t other_ragdoll, float impulse, const float point[3],
+                        const float n[3])
 {
     RagdollRecord* r = &g_ragdolls[ragdoll];
     if (!r->active || link >= r->link_count)
@@ -295,7 +300,8 @@ static void px_link_hit(int32_t ragdoll, int32_t link, int side, int32_t other_e
         r->balance_strength = clampf(r->balance_strength - 0.18f * s, 0.2f, 1.0f);
 }
 
-static void px_contact_append(int32_t entity, int32_t other, const float n[3], float sign, float depth)
+static void px_contact_append(int32_t entity, int32_t other, const float n[3], float sign,
+                              float depth)
 {
     if (g_px_contact_count >= PX_CONTACTS)
         return;
@@ -308,7 +314,7 @@ static void px_contact_append(int32_t entity, int32_t other, const float n[3], f
     c->depth = depth;
 }
 
-void physx_on_contact(const PxContactPairReport* pairs, int32_t pair_count)
+void VrnxContactCallback::onContact(const PxContactPairReport* pairs, int32_t pair_count)
 {
     for (int32_t p = 0; p < pair_count; p++)
     {
@@ -374,9 +380,10 @@ static btTransform px_com_frame(const btTransform& pose, const btVector3& com_lo
     return pose * btTransform(btQuaternion::getIdentity(), com_local);
 }
 
-PxRigidDynamic* px_dynamic_create(const btVector3& p, const btQuaternion& q, btCollisionShape* shape,
-                                  const btTransform& shape_local, const btVector3& com_local,
-                                  float mass, const btVector3& inertia, const PxMaterial* material)
+PxRigidDynamic* px_dynamic_create(const btVector3& p, const btQuaternion& q,
+                                  btCollisionShape* shape, const btTransform& shape_local,
+                                  const btVector3& com_local, float mass, const btVector3& inertia,
+                                  const PxMaterial* material)
 {
     PxRigidDynamic* a = px_new<PxRigidDynamic>();
     if (!a)
@@ -555,7 +562,10 @@ void px_clear_pending_forces(void)
 // The touching pairs of the last step, as the contact rule reads them.
 static void px_gather_contacts(void)
 {
-    enum { MAX_PAIRS = 512 };
+    enum
+    {
+        MAX_PAIRS = 512
+    };
     static PxContactPairReport pairs[MAX_PAIRS];
     static PxContactPoint points[MAX_PAIRS][4];
     int32_t n = 0;
@@ -594,7 +604,7 @@ static void px_gather_contacts(void)
         }
         n++;
     }
-    physx_on_contact(pairs, n);
+    g_contact_callback.onContact(pairs, n);
 }
 
 void px_simulate(float h, float force_scale)

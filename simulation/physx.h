@@ -95,7 +95,8 @@ struct PxContactPairReport
 };
 
 // Error codes below this carry no message worth a line.
-#define PX_ERROR_DEBUG_INFO 1
+#define PX_ERROR_DEBUG_INFO    1
+#define PX_ERROR_OUT_OF_MEMORY 16
 
 // Starts the layer with that many dispatcher threads; 1 when ready.
 int physx_init(int worker_count);
@@ -119,12 +120,14 @@ int physx_cook_world_mesh(const float* vertices, uint32_t vertex_count, const ui
                           uint32_t triangle_count);
 // One frame of the layer: keeps the actors in step with the records,
 // simulates and writes a result per body; returns the number of results.
-int physx_step(float dt, const PhysxBodyRecord* bodies, int32_t body_count, PhysxBodyResult* results,
-               PhysxContact* contacts_out, int32_t reserved, int32_t* contact_count_out);
+int physx_step(float dt, const PhysxBodyRecord* bodies, int32_t body_count,
+               PhysxBodyResult* results, PhysxContact* contacts_out, int32_t reserved,
+               int32_t* contact_count_out);
 
 // One frame of a vehicle: wheels, suspension and tyre forces on its chassis;
 // 1 when the result was written.
-int physx_vehicle_step(float dt, const VehicleState* state, VehicleStepResult* result, void* reserved);
+int physx_vehicle_step(float dt, const VehicleState* state, VehicleStepResult* result,
+                       void* reserved);
 // Removes and releases an entity's chassis (0..31; others ignored).
 void physx_remove_vehicle(int32_t entity);
 
@@ -132,10 +135,18 @@ void physx_remove_vehicle(int32_t entity);
 // flags when the pair touches; returns PX_FILTER_DEFAULT or _SUPPRESS.
 uint16_t physx_filter_shader(const PxFilterData* a, const PxFilterData* b, uint16_t* pair_flags);
 // Logs the library's warnings and errors; debug information is dropped.
-void physx_report_error(int32_t code, const char* message, const char* file, int32_t line);
+struct VrnxPxErrorCallback
+{
+    void reportError(int32_t code, const char* message, const char* file, int32_t line);
+};
 // Turns the touching pairs of a step into contact records, grounded flags
-// and ragdoll hit reactions.
-void physx_on_contact(const PxContactPairReport* pairs, int32_t pair_count);
+// and ragdoll hit reactions; the step calls it after each simulate.
+struct VrnxContactCallback
+{
+    void onContact(const PxContactPairReport* pairs, int32_t pair_count);
+};
+extern VrnxPxErrorCallback g_px_error_callback;
+extern VrnxContactCallback g_contact_callback;
 // Decodes an actor tag: the entity (or -1) and, for a ragdoll link, the
 // ragdoll and link index (else -1).
 void physx_decode_tag(uint32_t tag, int32_t* entity, int32_t* ragdoll, int32_t* link);

@@ -46,7 +46,8 @@ void physx_create_body_actor(const PhysxBodyRecord* record)
 
     float r = record->radius > PX_MIN_RADIUS ? record->radius : PX_MIN_RADIUS;
     int prop = record->shape == PX_SHAPE_BOX || record->shape == PX_SHAPE_SPHERE;
-    const PxMaterial* material = prop && g_px_material_prop ? g_px_material_prop : g_px_material_world;
+    const PxMaterial* material =
+        prop && g_px_material_prop ? g_px_material_prop : g_px_material_world;
 
     btCollisionShape* shape = nullptr;
     btTransform local = btTransform::getIdentity();
@@ -86,17 +87,23 @@ void physx_create_body_actor(const PhysxBodyRecord* record)
         }
     }
     if (!shape)
+    {
+        g_px_error_callback.reportError(PX_ERROR_OUT_OF_MEMORY, "body shape", "physx_body.cpp",
+                                        __LINE__);
         return;
+    }
 
     float density = prop ? 25.0f : 10.0f;
     float mass = density * volume;
     btVector3 inertia;
     shape->calculateLocalInertia(mass, inertia);
     btVector3 p(record->position[0], record->position[1], record->position[2]);
-    PxRigidDynamic* a =
-        px_dynamic_create(p, btQuaternion::getIdentity(), shape, local, com, mass, inertia, material);
+    PxRigidDynamic* a = px_dynamic_create(p, btQuaternion::getIdentity(), shape, local, com, mass,
+                                          inertia, material);
     if (!a)
     {
+        g_px_error_callback.reportError(PX_ERROR_OUT_OF_MEMORY, "body actor", "physx_body.cpp",
+                                        __LINE__);
         shape->~btCollisionShape();
         btAlignedFree(shape);
         return;
@@ -114,7 +121,8 @@ void physx_create_body_actor(const PhysxBodyRecord* record)
     px_dynamic_add(a, PX_GROUP_BODY, mask);
     // Bullet sets the world's gravity on add; the record decides.
     px_dynamic_set_gravity(a, record->gravity != 0);
-    px_set_linear_velocity(a, btVector3(record->velocity[0], record->velocity[1], record->velocity[2]));
+    px_set_linear_velocity(
+        a, btVector3(record->velocity[0], record->velocity[1], record->velocity[2]));
 
     PhysxActorRecord* rec = &g_px_actors[e];
     rec->actor = a;
@@ -214,8 +222,8 @@ int physx_cook_world_mesh(const float* vertices, uint32_t vertex_count, const ui
     for (uint32_t i = 0; i < triangle_count * 3u; i++)
         if (indices[i] >= vertex_count)
         {
-            console_print("[PhysX] Failed to cook world mesh (%u tris, result=%d)\n", triangle_count,
-                          PX_COOK_FAILURE);
+            console_print("[PhysX] Failed to cook world mesh (%u tris, result=%d)\n",
+                          triangle_count, PX_COOK_FAILURE);
             return 0;
         }
 
@@ -274,7 +282,8 @@ int physx_cook_world_mesh(const float* vertices, uint32_t vertex_count, const ui
     a->in_world = 1;
     g_px_world_mesh = m;
     g_px_world_actor = a;
-    console_print("[PhysX] Cooked static world mesh: %u verts, %u tris\n", vertex_count, triangle_count);
+    console_print("[PhysX] Cooked static world mesh: %u verts, %u tris\n", vertex_count,
+                  triangle_count);
     return 1;
 }
 
@@ -295,9 +304,9 @@ void physx_substeps(float t, int32_t* count, float* h)
 
 void physx_sort_contacts(PhysxContact* contacts, int32_t count)
 {
-    std::stable_sort(contacts, contacts + count, [](const PhysxContact& a, const PhysxContact& b) {
-        return a.entity != b.entity ? a.entity < b.entity : a.other < b.other;
-    });
+    std::stable_sort(contacts, contacts + count,
+                     [](const PhysxContact& a, const PhysxContact& b)
+                     { return a.entity != b.entity ? a.entity < b.entity : a.other < b.other; });
 }
 
 static float sum_abs_diff(const float a[3], const float b[3])
@@ -341,8 +350,9 @@ static int px_sync_body(const PhysxBodyRecord* b)
     return 1;
 }
 
-int physx_step(float dt, const PhysxBodyRecord* bodies, int32_t body_count, PhysxBodyResult* results,
-               PhysxContact* contacts_out, int32_t reserved, int32_t* contact_count_out)
+int physx_step(float dt, const PhysxBodyRecord* bodies, int32_t body_count,
+               PhysxBodyResult* results, PhysxContact* contacts_out, int32_t reserved,
+               int32_t* contact_count_out)
 {
     (void)reserved;
     if (contact_count_out)

@@ -79,15 +79,16 @@ void physx_upload_world(const WorldCollision* world)
         uint8_t* used = (uint8_t*)calloc(tcount, 1);
         if (used)
         {
-            auto take = [&](uint32_t t) {
+            auto take = [&](uint32_t t)
+            {
                 if (t >= tcount || used[t])
                     return;
                 used[t] = 1;
                 memcpy(&indices[gathered * 3], &world->triangles[t * 3], 3 * sizeof(uint32_t));
                 gathered++;
             };
-            uint32_t objects = world->object_count < COLLISION_OBJECTS ? world->object_count
-                                                                       : COLLISION_OBJECTS;
+            uint32_t objects =
+                world->object_count < COLLISION_OBJECTS ? world->object_count : COLLISION_OBJECTS;
             for (uint32_t o = 0; o < objects; o++)
             {
                 uint32_t first = world->object_first[o], count = world->object_count_tris[o];
@@ -311,7 +312,8 @@ int vehicle_physx_bridge(EntitySlot* entity, Fixed dt)
 {
     if (g_physics_mode != 1 || !g_px_ready || !entity || !(entity->flags & ENTITY_VEHICLE))
         return 0;
-    if (entity < g_entities || entity >= g_entities + ENTITY_SLOTS || !(entity->flags & ENTITY_ACTIVE))
+    if (entity < g_entities || entity >= g_entities + ENTITY_SLOTS ||
+        !(entity->flags & ENTITY_ACTIVE))
         return 0;
     int32_t index = (int32_t)(entity - g_entities);
 

@@ -112,7 +112,8 @@ void physx_tyre_forces(const PxTyreInput* in, PxTyreForces* out)
     float along = 0.0f;
     if (in->driven && fabsf(in->throttle) > 0.005f)
         along += in->drive_force * 0.5f * in->throttle;
-    if (in->driven && fabsf(in->throttle) <= 0.005f && in->brake <= 0.01f && fabsf(in->v_long) > 0.5f)
+    if (in->driven && fabsf(in->throttle) <= 0.005f && in->brake <= 0.01f &&
+        fabsf(in->v_long) > 0.5f)
         along += in->v_long > 0.0f ? -260.0f : 260.0f;
     float dir = in->v_long > 0.1f ? -1.0f : (in->v_long < -0.1f ? 1.0f : 0.0f);
     float stop = fabsf(in->v_long) * mq / in->h; // what stops the wheel this step
@@ -175,7 +176,11 @@ static int chassis_create(const VehicleState* s)
 
     void* mem = btAlignedAlloc(sizeof(btBoxShape), 16);
     if (!mem)
+    {
+        g_px_error_callback.reportError(PX_ERROR_OUT_OF_MEMORY, "chassis shape",
+                                        "physx_vehicle.cpp", __LINE__);
         return 0;
+    }
     btBoxShape* box = new (mem) btBoxShape(btVector3(he[0], he[1], he[2]));
     btVector3 inertia;
     box->calculateLocalInertia(mass, inertia);
@@ -183,9 +188,12 @@ static int chassis_create(const VehicleState* s)
     btVector3 com(0.0f, -0.15f, 0.0f);
     btVector3 p(s->position[0], s->position[1], s->position[2]);
     btQuaternion q = to_bt(quat_from_euler(s->angles[0], s->angles[1], s->angles[2]));
-    PxRigidDynamic* c = px_dynamic_create(p, q, box, local, com, mass, inertia, g_px_material_vehicle);
+    PxRigidDynamic* c =
+        px_dynamic_create(p, q, box, local, com, mass, inertia, g_px_material_vehicle);
     if (!c)
     {
+        g_px_error_callback.reportError(PX_ERROR_OUT_OF_MEMORY, "chassis actor",
+                                        "physx_vehicle.cpp", __LINE__);
         box->~btBoxShape();
         btAlignedFree(box);
         return 0;
@@ -267,8 +275,8 @@ int physx_vehicle_step(float dt, const VehicleState* s, VehicleStepResult* resul
         if (g_px_world_actor &&
             !px_raycast_static(origin, -up, reach, &hit_point[i], &hit_normal[i], &d))
             d = -1.0f;
-        PxWheelSpring spring = {w->rest_length, w->travel, w->radius, w->stiffness, w->damper,
-                                v->previous_compression[i]};
+        PxWheelSpring spring = {w->rest_length, w->travel, w->radius,
+                                w->stiffness,   w->damper, v->previous_compression[i]};
         contact[i] = physx_wheel_spring(&spring, d, h, &length[i], &comp[i], &force[i]);
         v->previous_compression[i] = comp[i];
     }

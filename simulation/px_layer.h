@@ -61,9 +61,10 @@ float px_damping_to_bullet(float d);
 
 // Makes a dynamic actor at position p, rotation q, with `shape` placed at
 // shape_local in the actor frame and the centre of mass at com_local.
-PxRigidDynamic* px_dynamic_create(const btVector3& p, const btQuaternion& q, btCollisionShape* shape,
-                                  const btTransform& shape_local, const btVector3& com_local,
-                                  float mass, const btVector3& inertia, const PxMaterial* material);
+PxRigidDynamic* px_dynamic_create(const btVector3& p, const btQuaternion& q,
+                                  btCollisionShape* shape, const btTransform& shape_local,
+                                  const btVector3& com_local, float mass, const btVector3& inertia,
+                                  const PxMaterial* material);
 void px_dynamic_release(PxRigidDynamic* actor);
 void px_dynamic_add(PxRigidDynamic* actor, uint32_t group, uint32_t mask);
 // Removes the actor from the scene and wakes what touched it.

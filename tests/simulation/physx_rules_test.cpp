@@ -10,7 +10,8 @@
 #include "simulation/ragdoll.h"
 #include "tests/simulation/sim_fixture.h"
 
-namespace {
+namespace
+{
 
 struct FilterCase
 {
@@ -24,9 +25,9 @@ TEST(PhysxFilter, BothDirectionsMustMatch)
         {{1, 7, 0, 0}, {2, 1, 0, 0}, true},      // world and a body colliding with the world
         {{1, 7, 0, 0}, {2, 2 | 4, 0, 0}, false}, // a body that only meets bodies
         {{2, 3 | 4, 0, 0}, {2, 2 | 4, 0, 0}, true},
-        {{2, 1, 0, 0}, {2, 3, 0, 0}, false},     // one way only
-        {{2, 3, 0, 0}, {2, 1, 0, 0}, false},     // the other way only
-        {{1, 7, 0, 0}, {2, 7, 0, 0}, true},      // a chassis on the world
+        {{2, 1, 0, 0}, {2, 3, 0, 0}, false}, // one way only
+        {{2, 3, 0, 0}, {2, 1, 0, 0}, false}, // the other way only
+        {{1, 7, 0, 0}, {2, 7, 0, 0}, true},  // a chassis on the world
         {{0, 0xFFFFFFFF, 0, 0}, {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}, false},
     };
     for (const FilterCase& c : cases)
@@ -106,12 +107,12 @@ TEST_F(PhysxContactRules, GroundedNeedsANonEntityBelow)
         float ny;
         int32_t grounded_entity; // -1: none
     } cases[] = {
-        {1, 0, 1.0f, 0},     // body on the world, normal up as seen from the body
-        {1, 0, 0.7f, -1},    // exactly 0.7 is not enough
+        {1, 0, 1.0f, 0},  // body on the world, normal up as seen from the body
+        {1, 0, 0.7f, -1}, // exactly 0.7 is not enough
         {1, 0, 0.71f, 0},
-        {0, 4, -1.0f, 3},    // the world as side 0: the body sees -n
-        {0, 4, 1.0f, -1},    // the body is below the world
-        {2, 3, 1.0f, -1},    // two bodies: never grounded
+        {0, 4, -1.0f, 3},                       // the world as side 0: the body sees -n
+        {0, 4, 1.0f, -1},                       // the body is below the world
+        {2, 3, 1.0f, -1},                       // two bodies: never grounded
         {PX_LINK_TAG | (1u << 8), 6, -1.0f, 5}, // standing on a ragdoll link
     };
     for (const Case& c : cases)
@@ -121,7 +122,7 @@ TEST_F(PhysxContactRules, GroundedNeedsANonEntityBelow)
         float nx = sqrtf(1.0f - c.ny * c.ny);
         std::vector<PxContactPoint> pts = {point(-0.01f, nx, c.ny, 0.0f)};
         PxContactPairReport r = pair(c.tag0, c.tag1, pts);
-        physx_on_contact(&r, 1);
+        g_contact_callback.onContact(&r, 1);
         for (int e = 0; e < PX_ENTITIES; e++)
             EXPECT_EQ(g_px_grounded[e], e == c.grounded_entity ? 1 : 0)
                 << "tags " << c.tag0 << "/" << c.tag1 << " ny " << c.ny << " entity " << e;
@@ -132,7 +133,7 @@ TEST_F(PhysxContactRules, RecordsAreMirroredWithTheSameDepth)
 {
     std::vector<PxContactPoint> pts = {point(-0.125f, 1.0f, 0.0f, 0.0f)};
     PxContactPairReport r = pair(3, 8, pts); // entities 2 and 7
-    physx_on_contact(&r, 1);
+    g_contact_callback.onContact(&r, 1);
     ASSERT_EQ(g_px_contact_count, 2);
     EXPECT_EQ(g_px_contacts[0].entity, 2);
     EXPECT_EQ(g_px_contacts[0].other, 7);
@@ -147,7 +148,7 @@ TEST_F(PhysxContactRules, RecordsAreMirroredWithTheSameDepth)
     g_px_contact_count = 0;
     std::vector<PxContactPoint> apart = {point(0.01f, 0.0f, 1.0f, 0.0f)};
     PxContactPairReport w = pair(1, 0, apart);
-    physx_on_contact(&w, 1);
+    g_contact_callback.onContact(&w, 1);
     ASSERT_EQ(g_px_contact_count, 1);
     EXPECT_EQ(g_px_contacts[0].entity, 0);
     EXPECT_EQ(g_px_contacts[0].other, -1);
@@ -164,7 +165,7 @@ TEST_F(PhysxContactRules, OnlyTheFirstFourPointsCount)
         point(-0.5f, -1.0f, 0.0f, 0.0f), point(-0.9f, 0.0f, -1.0f, 0.0f),
     };
     PxContactPairReport r = pair(1, 0, pts);
-    physx_on_contact(&r, 1);
+    g_contact_callback.onContact(&r, 1);
     ASSERT_EQ(g_px_contact_count, 1);
     EXPECT_EQ(g_px_contacts[0].nz, 1.0f);
     EXPECT_EQ(g_px_contacts[0].ny, 0.0f);
@@ -179,14 +180,14 @@ TEST_F(PhysxContactRules, SkippedPairsAndAFullTable)
     r[1].pair_flags = PX_PAIR_REMOVED_SHAPE_0;
     r[2].points = nullptr;
     r[2].point_count = 0;
-    physx_on_contact(r, 3);
+    g_contact_callback.onContact(r, 3);
     EXPECT_EQ(g_px_contact_count, 0);
     EXPECT_EQ(g_px_grounded[0] + g_px_grounded[1] + g_px_grounded[2], 0);
 
     // 130 body pairs make 260 records: the table keeps 256.
     std::vector<PxContactPairReport> many(130, pair(1, 2, pts));
     many[129] = pair(5, 6, pts);
-    physx_on_contact(many.data(), (int32_t)many.size());
+    g_contact_callback.onContact(many.data(), (int32_t)many.size());
     EXPECT_EQ(g_px_contact_count, 256);
     EXPECT_EQ(g_px_contacts[255].entity, 1);
     EXPECT_EQ(g_px_contacts[254].entity, 0);
@@ -243,7 +244,7 @@ TEST_F(PhysxContactRules, LinkHitReactions)
         pts[0].impulse[2] = c.impulse;
         pts[0].position[0] = 4.0f;
         PxContactPairReport p = pair(link1, c.other_tag, pts);
-        physx_on_contact(&p, 1);
+        g_contact_callback.onContact(&p, 1);
 
         SCOPED_TRACE(testing::Message() << "impulse " << c.impulse << " other " << c.other_tag);
         EXPECT_EQ(r->touched[1], 1);
@@ -273,17 +274,17 @@ TEST_F(PhysxContactRules, LinkOnSideOneAndAnInactiveRagdoll)
     ragdoll_setup(r);
     std::vector<PxContactPoint> pts = {point(-0.01f, 0.0f, 1.0f, 0.0f, 100.0f)};
     PxContactPairReport p = pair(2, PX_LINK_TAG | (3u << 8) | 2u, pts);
-    physx_on_contact(&p, 1);
+    g_contact_callback.onContact(&p, 1);
     EXPECT_EQ(r->hit_link, 2);
     EXPECT_EQ(r->contact_normal[2][1], -1.0f); // the link must move along -n
     EXPECT_FLOAT_EQ(r->hit_direction[1], 1.0f);
     EXPECT_FLOAT_EQ(r->hit_weight[1], 0.55f); // the parent
-    ASSERT_EQ(g_px_contact_count, 1);          // the body's record only
+    ASSERT_EQ(g_px_contact_count, 1);         // the body's record only
     EXPECT_EQ(g_px_contacts[0].other, -1);
 
     ragdoll_setup(r);
     r->active = 0;
-    physx_on_contact(&p, 1);
+    g_contact_callback.onContact(&p, 1);
     EXPECT_EQ(r->touched[2], 0);
     EXPECT_EQ(r->hit_link, -1);
 }
@@ -296,8 +297,8 @@ TEST(PhysxSubsteps, CountAndLength)
         int32_t n;
         float h;
     } cases[] = {
-        {0.05f, 6, 1.0f / 120.0f},  {1.0f / 60.0f, 2, 1.0f / 120.0f}, {0.02f, 3, 0.02f / 3.0f},
-        {0.001f, 1, 0.001f},        {1.0f / 120.0f, 1, 1.0f / 120.0f}, {0.0f, 1, 0.0f},
+        {0.05f, 6, 1.0f / 120.0f}, {1.0f / 60.0f, 2, 1.0f / 120.0f},  {0.02f, 3, 0.02f / 3.0f},
+        {0.001f, 1, 0.001f},       {1.0f / 120.0f, 1, 1.0f / 120.0f}, {0.0f, 1, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -312,7 +313,7 @@ TEST(PhysxSubsteps, CountAndLength)
 TEST(PhysxContactSort, ByEntityThenOtherKeepingTies)
 {
     PhysxContact c[] = {
-        {3, 1, 0, 0, 0, 0.1f}, {1, 2, 0, 0, 0, 0.2f}, {3, -1, 0, 0, 0, 0.3f},
+        {3, 1, 0, 0, 0, 0.1f},  {1, 2, 0, 0, 0, 0.2f}, {3, -1, 0, 0, 0, 0.3f},
         {1, -1, 0, 0, 0, 0.4f}, {3, 1, 0, 0, 0, 0.5f}, {0, 5, 0, 0, 0, 0.6f},
     };
     physx_sort_contacts(c, 6);
@@ -342,8 +343,8 @@ using PhysxRotation = SimTest;
 
 TEST_F(PhysxRotation, EulerQuaternionMatrixAndBack)
 {
-    const float angles[][3] = {{0.0f, 0.0f, 0.0f},  {0.3f, 0.0f, 0.0f},    {0.0f, 1.1f, 0.0f},
-                               {0.0f, 0.0f, -0.4f}, {0.3f, 1.1f, -0.4f},   {-1.2f, 2.9f, 0.7f},
+    const float angles[][3] = {{0.0f, 0.0f, 0.0f},  {0.3f, 0.0f, 0.0f},  {0.0f, 1.1f, 0.0f},
+                               {0.0f, 0.0f, -0.4f}, {0.3f, 1.1f, -0.4f}, {-1.2f, 2.9f, 0.7f},
                                {0.5f, -3.0f, 3.0f}};
     for (const auto& a : angles)
     {
@@ -411,15 +412,15 @@ TEST(PhysxVehicleShape, HalfExtentsFromTheBody)
         float x, y, z;
     } cases[] = {
         {0.5, 3.0, 0.5f, 0.42f, 2.0f},
-        {0.44, 3.0, 0.95f, 0.42f, 2.1f}, // too narrow
-        {0.5, 0.5, 0.95f, 0.42f, 2.1f},  // too short: 32768 < 32769
+        {0.44, 3.0, 0.95f, 0.42f, 2.1f},                               // too narrow
+        {0.5, 0.5, 0.95f, 0.42f, 2.1f},                                // too short: 32768 < 32769
         {29492 / 65536.0, 32769 / 65536.0, 0.45001f, 0.42f, 0.70002f}, // just big enough
     };
     for (const Case& c : cases)
     {
         float he[3];
-        physx_vehicle_half_extents((Fixed)lround(c.radius * 65536.0), (Fixed)lround(c.length * 65536.0),
-                                   he);
+        physx_vehicle_half_extents((Fixed)lround(c.radius * 65536.0),
+                                   (Fixed)lround(c.length * 65536.0), he);
         EXPECT_NEAR(he[0], c.x, 1e-4f) << c.radius << " " << c.length;
         EXPECT_FLOAT_EQ(he[1], c.y);
         EXPECT_NEAR(he[2], c.z, 1e-4f) << c.radius << " " << c.length;
@@ -434,7 +435,7 @@ TEST(PhysxWheel, SpringTable)
         int contact;
         float length, compression, force;
     } cases[] = {
-        {0.2f, 0.0f, -1.0f, 0, 0.5f, 0.0f, 0.0f},               // no ground
+        {0.2f, 0.0f, -1.0f, 0, 0.5f, 0.0f, 0.0f},                // no ground
         {0.2f, 0.0f, 0.15f + 0.25f + 0.6f, 0, 0.5f, 0.0f, 0.0f}, // beyond the rest length
         {0.2f, 0.0f, 0.15f + 0.25f + 0.4f, 1, 0.4f, 0.1f, 7000.0f},
         {0.2f, 0.1f, 0.15f + 0.25f + 0.4f, 1, 0.4f, 0.1f, 2000.0f},  // no damper term at rest
@@ -509,10 +510,10 @@ TEST(PhysxWheel, TyreForceTable)
 
 TEST_F(PhysxContactRules, ErrorLines)
 {
-    physx_report_error(0, "nothing", "a.cpp", 1);
-    physx_report_error(1, "debug info", "a.cpp", 2);
-    physx_report_error(2, "a warning", nullptr, 12);
-    physx_report_error(8, nullptr, "b.cpp", 40);
+    g_px_error_callback.reportError(0, "nothing", "a.cpp", 1);
+    g_px_error_callback.reportError(1, "debug info", "a.cpp", 2);
+    g_px_error_callback.reportError(2, "a warning", nullptr, 12);
+    g_px_error_callback.reportError(8, nullptr, "b.cpp", 40);
     std::string log = sim_log();
     EXPECT_EQ(log.find("nothing"), std::string::npos);
     EXPECT_EQ(log.find("debug info"), std::string::npos);

@@ -12,7 +12,8 @@
 #include "tests/simulation/sim_fixture.h"
 #include "tests/simulation/world_builder.h"
 
-namespace {
+namespace
+{
 
 struct PhysxWorld : SimTest
 {
@@ -92,7 +93,8 @@ TEST_F(PhysxWorld, StartUpOnceAndShutDownFromAnyState)
         EXPECT_EQ(physx_init(3), 1);
         EXPECT_EQ(g_px_scene, scene);
         std::string log = sim_log();
-        EXPECT_EQ(sim_count(log, "[PhysX] Initialized Bullet 3.24 (CPU, calling thread)"), 1) << log;
+        EXPECT_EQ(sim_count(log, "[PhysX] Initialized Bullet 3.24 (CPU, calling thread)"), 1)
+            << log;
         EXPECT_EQ(log.find("NVIDIA"), std::string::npos);
 
         physx_shutdown();
@@ -136,7 +138,8 @@ TEST_F(PhysxWorld, CookingTheWorldMesh)
     ASSERT_EQ(physx_init(1), 1);
     ASSERT_EQ(cook_ground(5.0f), 1);
     EXPECT_NE(g_px_world_actor, nullptr);
-    EXPECT_NE(sim_log().find("[PhysX] Cooked static world mesh: 4 verts, 2 tris"), std::string::npos);
+    EXPECT_NE(sim_log().find("[PhysX] Cooked static world mesh: 4 verts, 2 tris"),
+              std::string::npos);
 
     // Too little: the previous mesh is gone and none replaces it.
     const float v[6] = {0, 0, 0, 1, 0, 0};
@@ -153,7 +156,8 @@ TEST_F(PhysxWorld, CookingTheWorldMesh)
     const uint32_t bad[3] = {0, 1, 3};
     EXPECT_EQ(physx_cook_world_mesh(v3, 3, bad, 1), 0);
     EXPECT_EQ(g_px_world_mesh, nullptr);
-    EXPECT_NE(sim_log().find("[PhysX] Failed to cook world mesh (1 tris, result=3)"), std::string::npos);
+    EXPECT_NE(sim_log().find("[PhysX] Failed to cook world mesh (1 tris, result=3)"),
+              std::string::npos);
 
     // Vertices within a thousandth are welded into one.
     const float dup[18] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0.0002f, 0, 0, 1, 0, 1, 0, 0, 1};
@@ -235,7 +239,7 @@ TEST_F(PhysxWorld, SlidingPropStopsOnTheFrictionlessWorld)
         echo(&r, 1, &res, 1);
     }
     EXPECT_LT(fabsf(res.velocity[0]), 0.05f);
-    EXPECT_GT(res.position[0], 0.5f);  // it did slide first
+    EXPECT_GT(res.position[0], 0.5f); // it did slide first
     EXPECT_LT(res.position[0], 2.0f);
 }
 
@@ -368,7 +372,7 @@ TEST_F(PhysxWorld, LongFramesAdvanceATenthOfASecond)
     r.velocity[0] = 1.0f;
     PhysxBodyResult res;
     ASSERT_EQ(physx_step(0.25f, &r, 1, &res, nullptr, 0, nullptr), 1);
-    EXPECT_NEAR(res.position[0], 0.1f, 0.002f); // not 0.25
+    EXPECT_NEAR(res.position[0], 0.1f, 0.002f);   // not 0.25
     EXPECT_NEAR(res.velocity[0], 0.994f, 0.002f); // prop damping of 0.06 per second
 }
 

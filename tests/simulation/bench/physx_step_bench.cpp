@@ -24,7 +24,8 @@ static void heap(void)
         EntitySlot* e = &g_entities[i];
         e->flags = ENTITY_ACTIVE | ENTITY_BODY | ENTITY_GRAVITY | ENTITY_MODEL;
         int layer = i / 8, k = i % 8;
-        e->position = {fx_from(0.6 * (k % 4)), fx_from(0.3 + 0.7 * layer), fx_from(0.6 * (k / 4)), FX_ONE};
+        e->position = {fx_from(0.6 * (k % 4)), fx_from(0.3 + 0.7 * layer), fx_from(0.6 * (k / 4)),
+                       FX_ONE};
         e->radius = fx_from(0.25);
         e->height = (i & 1) ? -FX_ONE : 0; // boxes and spheres
         e->collision_bits = ENTITY_COLLIDE_WORLD | ENTITY_COLLIDE_BODIES;
