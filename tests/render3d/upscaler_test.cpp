@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -257,6 +258,102 @@ TEST_F(UpscalerGl, MissingLibraryIsLoggedAndEverythingReleased)
     int n = console_copy_lines(lines);
     for (int i = 0; i < n; i++)
         EXPECT_EQ(strstr(lines[i], "created successfully"), nullptr) << lines[i];
+}
+
+struct FakeFsr2
+{
+    size_t scratch_size;
+    int32_t interface_error, create_error;
+    int created, destroyed;
+    int destroyed_at_last_create;
+    uint32_t last_flags;
+    uint32_t last_render[2], last_display[2];
+    void* last_proc_loader;
+};
+
+// The stand-in library, held open by the test so its counters survive the
+// wrapper's unloading.
+class UpscalerWithLibrary : public UpscalerGl
+{
+  protected:
+    void* lib = nullptr;
+    FakeFsr2* fsr = nullptr;
+
+    void SetUp() override
+    {
+        UpscalerGl::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        lib = dlopen(FAKE_FSR2_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        fsr = (FakeFsr2*)dlsym(lib, "fake_fsr2");
+        ASSERT_NE(fsr, nullptr);
+        g_vfsr_library_name = FAKE_FSR2_PATH;
+    }
+    void TearDown() override
+    {
+        UpscalerGl::TearDown();
+        if (lib)
+            dlclose(lib);
+    }
+};
+
+TEST_F(UpscalerWithLibrary, ContextCreatedThenRecreatedOnTheNextInit)
+{
+    ASSERT_EQ(vfsr_init(318, 240, 1, 0.8f), 1);
+    EXPECT_EQ(last_log_line(), "[VFSR] FSR 2.0 OpenGL context created successfully\n");
+    EXPECT_EQ(g_vfsr_context.created, 1);
+    EXPECT_EQ(g_vfsr_context.scratch_size, 4096u);
+    EXPECT_EQ(fsr->created, 1);
+    EXPECT_EQ(fsr->last_flags, 0x238u);
+    EXPECT_EQ(fsr->last_render[0], 318u);
+    EXPECT_EQ(fsr->last_render[1], 240u);
+    EXPECT_EQ(fsr->last_display[0], 476u);
+    EXPECT_EQ(fsr->last_display[1], 360u);
+    EXPECT_NE(fsr->last_proc_loader, nullptr);
+    EXPECT_NE(g_vfsr_state.textures[VFSR_TEX_OUTPUT], 0u);
+
+    // A resolution change with a mode set: the first context goes first.
+    ASSERT_EQ(vfsr_init(640, 480, 2, 0.8f), 1);
+    EXPECT_EQ(fsr->created, 2);
+    EXPECT_EQ(fsr->destroyed_at_last_create, 1);
+    EXPECT_EQ(fsr->last_display[0], 1088u);
+    expect_resources(640, 480, 1088, 816);
+
+    vfsr_destroy_context();
+    vfsr_release_resources();
+    EXPECT_EQ(fsr->destroyed, 2);
+    EXPECT_EQ(g_vfsr_context.created, 0);
+    EXPECT_EQ(g_vfsr_context.library, nullptr);
+    EXPECT_EQ(g_vfsr_context.scratch, nullptr);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(UpscalerWithLibrary, LibraryErrorsAreLoggedAndEverythingReleased)
+{
+    const struct
+    {
+        int32_t interface_error, create_error;
+        const char* line;
+    } cases[] = {
+        {(int32_t)0x8000000E, 0, "[VFSR] ffxFsr2GetInterfaceGL failed with error 0x8000000E\n"},
+        {0, (int32_t)0x80000001, "[VFSR] ffxFsr2ContextCreate failed with error 0x80000001\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        fsr->interface_error = c.interface_error;
+        fsr->create_error = c.create_error;
+        EXPECT_EQ(vfsr_init(320, 240, 3, 0.8f), 0);
+        EXPECT_EQ(last_log_line(), c.line);
+        EXPECT_EQ(g_vfsr_context.created, 0);
+        EXPECT_EQ(g_vfsr_context.scratch, nullptr);
+        EXPECT_EQ(g_vfsr_context.library, nullptr);
+        GLuint none[VFSR_TEXTURES] = {};
+        expect_released(none, 0);
+    }
+    EXPECT_EQ(fsr->created, 0);
+    EXPECT_EQ(fsr->destroyed, 0);
 }
 
 } // namespace
