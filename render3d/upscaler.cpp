@@ -300,7 +300,7 @@ int vfsr_init(int32_t width, int32_t height, int32_t mode, float sharpness)
     c->library = sys_lib_open(g_vfsr_library_name);
     if (!c->library)
     {
-        console_print("[VFSR] FSR 2.0 library not found: %s\n", g_vfsr_library_name);
+        console_print("[VFSR] FSR 2.0 library unavailable: %s\n", g_vfsr_library_name);
         vfsr_fail_context();
         return 0;
     }

@@ -243,7 +243,7 @@ TEST_F(UpscalerGl, MissingLibraryIsLoggedAndEverythingReleased)
         SCOPED_TRACE(mode);
         g_dynamic_mesh_slots[3].vertices = malloc(16);
         EXPECT_EQ(vfsr_init(320, 240, mode, 0.8f), 0);
-        EXPECT_EQ(last_log_line(), "[VFSR] FSR 2.0 library not found: libnone.so\n");
+        EXPECT_EQ(last_log_line(), "[VFSR] FSR 2.0 library unavailable: libnone.so\n");
         EXPECT_EQ(last_log_line(1).rfind("[VFSR] Initializing FSR 2.0", 0), 0u);
         EXPECT_EQ(g_vfsr_context.created, 0);
         EXPECT_EQ(g_vfsr_context.library, nullptr);
