@@ -538,5 +538,6 @@ int32_t start_clip_replay(HighlightReel* reel, int32_t clip)
 
     int32_t n = c->frame_count < REPLAY_RING_FRAMES ? c->frame_count : REPLAY_RING_FRAMES;
     memcpy(g_replay_ring, reel->frames[clip], (size_t)n * sizeof(ReplayFrame));
+    g_replay_serial++;
     return 1;
 }
