@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/hash.h"
 #include "shell/shell_state.h"
 #include "world/career_results.h"
 #include "world/career_save.h"
@@ -119,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     s_sealed.assign(data, data + size);
     uint8_t* f = s_sealed.data();
-    uint32_t sum = save_fnv1a(f + CAREER_SAVE_STATE_AT, sizeof(CareerState)) ^
-                   save_fnv1a(f + CAREER_SAVE_SQUAD_AT, sizeof(SquadPlayer) * SQUAD_SIZE) ^
-                   save_fnv1a(f + CAREER_SAVE_LEAGUES_AT, leagues);
+    uint32_t sum = hash_fnv1a(f + CAREER_SAVE_STATE_AT, sizeof(CareerState)) ^
+                   hash_fnv1a(f + CAREER_SAVE_SQUAD_AT, sizeof(SquadPlayer) * SQUAD_SIZE) ^
+                   hash_fnv1a(f + CAREER_SAVE_LEAGUES_AT, leagues);
     fuzz_put_u32(f + 8, sum);
     if (memcmp(f + 8, data + 8, 4) != 0)
         try_slot(f, size);

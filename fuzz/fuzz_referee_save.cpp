@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/hash.h"
 #include "match/match_record.h"
 #include "shell/shell_state.h"
 #include "world/referee_career.h"
@@ -115,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     s_sealed.assign(data, data + size);
     uint8_t* f = s_sealed.data();
-    uint32_t sum = save_fnv1a(f + REF_SAVE_CAREER_AT, sizeof(RefCareer)) ^
-                   save_fnv1a(f + REF_SAVE_PLAYERS_AT, players);
+    uint32_t sum = hash_fnv1a(f + REF_SAVE_CAREER_AT, sizeof(RefCareer)) ^
+                   hash_fnv1a(f + REF_SAVE_PLAYERS_AT, players);
     fuzz_put_u32(f + 8, sum);
     if (memcmp(f + 8, data + 8, 4) != 0)
         try_slot(f, size);

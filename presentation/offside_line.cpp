@@ -8,18 +8,13 @@
 #include "platform/draw2d.h"
 #include "platform/font.h"
 #include "presentation/pitch_projection.h"
+#include "presentation/scene_pixel.h"
 
 // Both lines span the pitch a little wider than the touchlines (x 87..701).
 #define LINE_LEFT_X  86.0f
 #define LINE_RIGHT_X 702.0f
 #define HATCH_LEFT_X 88.0f
 #define HATCH_RIGHT_X 700.0f
-
-static void line_pixel(uint8_t* canvas, int x, int y, uint8_t colour)
-{
-    if ((unsigned)x < DRAW_W && (unsigned)y < DRAW_H)
-        canvas[y * DRAW_W + x] = colour;
-}
 
 void draw_offside_line(uint8_t* canvas, const MatchRecord* scene, float line_y, float attacker_y,
                        float time, int32_t caption, int32_t onside)
@@ -60,7 +55,7 @@ void draw_offside_line(uint8_t* canvas, const MatchRecord* scene, float line_y, 
             {
                 const int odd = ((i + x) & 4) != 0;
                 const uint8_t colour = onside ? (odd ? 50 : 93) : (odd ? 143 : 148);
-                line_pixel(canvas, x, e, colour);
+                scene_pixel(canvas, x, e, colour);
             }
         }
     }

@@ -21,6 +21,7 @@
 #include "presentation/pitch_projection.h"
 #include "presentation/replay_ring.h"
 #include "presentation/replay_scene.h"
+#include "presentation/scene_pixel.h"
 #include "presentation/stadium.h"
 
 MatchRecord g_replay_scene;
@@ -58,7 +59,7 @@ struct ReplayActor
 
 #define REPLAY_MAX_ACTORS (2 * MATCH_TEAM_PLAYERS + 2)
 
-static float lerp(float a, float b, float u)
+static float replay_lerp(float a, float b, float u)
 {
     return a + (b - a) * u;
 }
@@ -72,12 +73,6 @@ static float sane(float v)
 static int blink_of(float time, float rate)
 {
     return pitch_trunc(time * rate) & 1;
-}
-
-static void point(uint8_t* canvas, int x, int y, uint8_t colour)
-{
-    if ((unsigned)x < DRAW_W && (unsigned)y < DRAW_H)
-        canvas[y * DRAW_W + x] = colour;
 }
 
 static void refresh_scene(const MatchRecord* source)
@@ -118,26 +113,26 @@ static int blend_player(MatchRecord* scene, int team, int slot, const PlayerSamp
     }
     p->off_pitch = 0;
     const float ax = sane(a->x), ay = sane(a->y), bx = sane(b->x), by = sane(b->y);
-    p->x = lerp(ax, bx, u);
-    p->y = lerp(ay, by, u);
+    p->x = replay_lerp(ax, bx, u);
+    p->y = replay_lerp(ay, by, u);
     const float cx = scene->camera_x, cy = scene->camera_y;
     if (!(p->x >= cx - 85.0f && p->x <= cx + 405.0f && p->y >= cy - 95.0f && p->y <= cy + 365.0f))
         return 0;
 
-    p->z = lerp((float)a->height, (float)b->height, u) * 0.5f;
-    p->facing_x = lerp(clamp_f32(sane(a->facing_x), -1.0f, 1.0f),
+    p->z = replay_lerp((float)a->height, (float)b->height, u) * 0.5f;
+    p->facing_x = replay_lerp(clamp_f32(sane(a->facing_x), -1.0f, 1.0f),
                        clamp_f32(sane(b->facing_x), -1.0f, 1.0f), u);
-    p->facing_y = lerp(clamp_f32(sane(a->facing_y), -1.0f, 1.0f),
+    p->facing_y = replay_lerp(clamp_f32(sane(a->facing_y), -1.0f, 1.0f),
                        clamp_f32(sane(b->facing_y), -1.0f, 1.0f), u);
-    p->stride = lerp(sane(a->stride), sane(b->stride), u);
+    p->stride = replay_lerp(sane(a->stride), sane(b->stride), u);
     p->vx = (bx - ax) * 20.0f;
     p->vy = (by - ay) * 20.0f;
-    p->lean_x = lerp((float)a->lean_x, (float)b->lean_x, u) * 0.01f;
-    p->lean_y = lerp((float)a->lean_y, (float)b->lean_y, u) * 0.01f;
-    p->forward_speed = lerp((float)a->forward_speed, (float)b->forward_speed, u) * 2.0f;
-    p->side_speed = lerp((float)a->side_speed, (float)b->side_speed, u) * 2.0f;
-    p->run_blend = lerp((float)a->run_blend, (float)b->run_blend, u) / 255.0f;
-    p->landing_squash = lerp((float)a->recovery, (float)b->recovery, u) / 255.0f;
+    p->lean_x = replay_lerp((float)a->lean_x, (float)b->lean_x, u) * 0.01f;
+    p->lean_y = replay_lerp((float)a->lean_y, (float)b->lean_y, u) * 0.01f;
+    p->forward_speed = replay_lerp((float)a->forward_speed, (float)b->forward_speed, u) * 2.0f;
+    p->side_speed = replay_lerp((float)a->side_speed, (float)b->side_speed, u) * 2.0f;
+    p->run_blend = replay_lerp((float)a->run_blend, (float)b->run_blend, u) / 255.0f;
+    p->landing_squash = replay_lerp((float)a->recovery, (float)b->recovery, u) / 255.0f;
     p->anim = a->anim;
     p->fell_forward = (uint8_t)(a->flags >> 6);
     p->dive_kind = a->dive_kind;
@@ -149,7 +144,7 @@ static int blend_player(MatchRecord* scene, int team, int slot, const PlayerSamp
     if (a->anim == ANIM_GETTING_UP)
     {
         const float v = b->anim == ANIM_GETTING_UP ? (float)b->recovery / 255.0f : 1.0f;
-        const float progress = lerp((float)a->recovery / 255.0f, v, u);
+        const float progress = replay_lerp((float)a->recovery / 255.0f, v, u);
         p->getup_duration = 1.0f;
         p->getup_timer = fmaxf(0.01f, 1.0f - progress);
         p->landing_squash = 0.0f;
@@ -253,10 +248,10 @@ static void draw_focus_box(uint8_t* canvas, const MatchRecord* scene, const Repl
         colour = blink ? 143 : 121;
     draw_rect(canvas, s.sx - 16, s.sy - 14, s.sx + 16, s.sy + 10, 0);
     draw_rect(canvas, s.sx - 15, s.sy - 13, s.sx + 15, s.sy + 9, colour);
-    point(canvas, s.sx - 17, s.sy - 15, 255);
-    point(canvas, s.sx + 17, s.sy - 15, 255);
-    point(canvas, s.sx - 17, s.sy + 11, 255);
-    point(canvas, s.sx + 17, s.sy + 11, 255);
+    scene_pixel(canvas, s.sx - 17, s.sy - 15, 255);
+    scene_pixel(canvas, s.sx + 17, s.sy - 15, 255);
+    scene_pixel(canvas, s.sx - 17, s.sy + 11, 255);
+    scene_pixel(canvas, s.sx + 17, s.sy + 11, 255);
 }
 
 static void draw_channel_badge(uint8_t* canvas, const TvChannel* ch)
@@ -466,18 +461,18 @@ void draw_replay_view(uint8_t* canvas, const MatchRecord* source, float time)
     // 2. The scene copy, then the fields the ring carries.
     refresh_scene(source);
     MatchRecord* scene = &g_replay_scene;
-    scene->camera_x = lerp(sane(A->camera_x), sane(B->camera_x), u);
-    scene->camera_y = lerp(sane(A->camera_y), sane(B->camera_y), u);
-    scene->ball.x = lerp(sane(A->ball_x), sane(B->ball_x), u);
-    scene->ball.y = lerp(sane(A->ball_y), sane(B->ball_y), u);
-    scene->ball.z = lerp(sane(A->ball_z), sane(B->ball_z), u);
-    scene->ball.roll = lerp(sane(A->ball_roll), sane(B->ball_roll), u);
-    scene->officials.ref_x = lerp(sane(A->referee_x), sane(B->referee_x), u);
-    scene->officials.ref_y = lerp(sane(A->referee_y), sane(B->referee_y), u);
+    scene->camera_x = replay_lerp(sane(A->camera_x), sane(B->camera_x), u);
+    scene->camera_y = replay_lerp(sane(A->camera_y), sane(B->camera_y), u);
+    scene->ball.x = replay_lerp(sane(A->ball_x), sane(B->ball_x), u);
+    scene->ball.y = replay_lerp(sane(A->ball_y), sane(B->ball_y), u);
+    scene->ball.z = replay_lerp(sane(A->ball_z), sane(B->ball_z), u);
+    scene->ball.roll = replay_lerp(sane(A->ball_roll), sane(B->ball_roll), u);
+    scene->officials.ref_x = replay_lerp(sane(A->referee_x), sane(B->referee_x), u);
+    scene->officials.ref_y = replay_lerp(sane(A->referee_y), sane(B->referee_y), u);
     scene->officials.ref_facing_x = clamp_f32(sane(A->referee_facing_x), -1.0f, 1.0f);
     scene->officials.ref_facing_y = clamp_f32(sane(A->referee_facing_y), -1.0f, 1.0f);
     for (int g = 0; g < 2; g++)
-        scene->net_flash[g] = lerp(clamp_f32(sane(A->net_flash[g]), 0.0f, 1.0f),
+        scene->net_flash[g] = replay_lerp(clamp_f32(sane(A->net_flash[g]), 0.0f, 1.0f),
                                    clamp_f32(sane(B->net_flash[g]), 0.0f, 1.0f), u);
 
     int in_view[2 * MATCH_TEAM_PLAYERS];

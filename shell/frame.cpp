@@ -10,10 +10,14 @@
 #include "platform/staging.h"
 #include "platform/sys.h"
 #include "presentation/compositor.h"
+#include "presentation/panel_draws.h"
 #include "presentation/sound_bank.h"
 #include "shell/career_screens.h"
+#include "shell/archive_screen.h"
 #include "shell/context.h"
 #include "shell/front_door.h"
+#include "shell/full_time_report.h"
+#include "shell/match_screen.h"
 #include "shell/menu_input.h"
 #include "shell/music.h"
 #include "shell/options.h"
@@ -34,6 +38,15 @@ void shell_screen_input(int32_t screen, float dt)
         return;
     switch (screen)
     {
+    case SCREEN_MATCH:
+        match_screen_input(dt);
+        break;
+    case SCREEN_FULL_TIME_REPORT:
+        full_time_report_input();
+        break;
+    case SCREEN_HIGHLIGHTS:
+        highlights_screen_input(dt);
+        break;
     case SCREEN_OPTIONS:
         options_screen_input();
         break;
@@ -64,7 +77,16 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
     switch (screen)
     {
     case SCREEN_MATCH:
-        kv_rndr_match(target, &g_match, g_paused, g_ui_time);
+        if (g_bench_panel_open)
+            draw_bench_panel(target, &g_match);
+        else
+            kv_rndr_match(target, &g_match, g_paused, g_ui_time);
+        break;
+    case SCREEN_FULL_TIME_REPORT:
+        draw_full_time_report(target, &g_match);
+        break;
+    case SCREEN_HIGHLIGHTS:
+        draw_highlights_screen(target);
         break;
     case SCREEN_OPTIONS:
         draw_options_screen(target, &g_options, g_menu_pad.present,

@@ -6,6 +6,3 @@
 // Opens the archive, selecting the reel saved in reel_slot (-1: none); the
 // archive's Esc goes back to return_screen.
 void open_highlights_archive(int32_t return_screen, int32_t reel_slot);
-
-// The slot of the reel saved at the end of the last match, -1 when none was.
-extern int32_t g_last_reel;

@@ -7,6 +7,7 @@
 
 #include "shell/front_door.h"
 #include "shell/highlights.h"
+#include "shell/match_screen.h"
 #include <stdint.h>
 
 #include "world/referee_save.h"

@@ -154,6 +154,9 @@ TEST_F(Frame, EveryScreenHasItsBranch)
                              SCREEN_FRIENDLY_SETUP, SCREEN_CREDITS, SCREEN_QUICK_REFEREE_SETUP};
     for (int32_t s = 0; s < SCREEN_COUNT; s++)
     {
+        // The match day screens leave on these keys; their own tests drive them.
+        if (s == SCREEN_MATCH || s == SCREEN_FULL_TIME_REPORT || s == SCREEN_HIGHLIGHTS)
+            continue;
         shell_reset_screen_state();
         g_screen_id = s;
         memset(canvas, 9, sizeof(canvas));
@@ -165,6 +168,11 @@ TEST_F(Frame, EveryScreenHasItsBranch)
             continue;
         }
         EXPECT_EQ(g_screen_id, s);
+        if (s == SCREEN_MATCH) // the match screen draws the match
+        {
+            EXPECT_LT(count(0, 0, 319, 239, 0), 320 * 240);
+            continue;
+        }
         EXPECT_EQ(g_quit, 0);
         EXPECT_EQ(count(0, 0, 319, 239, 0), 320 * 240) << "screen " << s;
     }

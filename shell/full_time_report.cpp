@@ -1,0 +1,148 @@
+// full_time_report.cpp -- the full-time report: the final score and the
+// match's figures, then the highlights, a rematch, the set-up, or the way
+// back into the career through the press room.
+#include "shell/full_time_report.h"
+
+#include "match/match_record.h"
+#include "match/match_setup.h"
+#include "platform/draw2d.h"
+#include "presentation/highlight_clips.h"
+#include "shell/career_ui.h"
+#include "shell/highlights.h"
+#include "shell/match_keys.h"
+#include "shell/match_screen.h"
+#include "shell/menu_input.h"
+#include "shell/screens.h"
+#include "shell/shell_state.h"
+#include "shell/team_picker.h"
+#include "world/career_state.h"
+#include "world/press.h"
+#include "world/world_db.h"
+
+// The region whose friendlies are played as internationals.
+#define FRIENDLY_INTERNATIONAL_REGION 6
+
+static void draw_badge(uint8_t* t, int x, int y, const TeamState* team)
+{
+    draw_club_badge(t, x, y, team->club, team->kit_shirt, team->kit_second, team->kit_third);
+}
+
+void draw_full_time_report(uint8_t* t, const MatchRecord* m)
+{
+    const TeamState* home = &m->teams[0];
+    const TeamState* away = &m->teams[1];
+    fill_rect(t, 0, 0, 319, 239, 71);
+    ui_panel(t, 12, 44, 308, 226, 227, 117, 88);
+    ui_draw_logo(t, 112, 1);
+    ui_text(t, 100, 49, 2, 121, "FULL TIME REPORT");
+    draw_badge(t, 22, 62, home);
+    draw_badge(t, 285, 62, away);
+    ui_text(t, 94, 64, 2, 255, "%s  %d - %d  %s", home->code, home->goals, away->goals, away->code);
+    ui_text(t, 42, 77, 1, 88, "%.16s vs %.16s", home->name, away->name);
+    if (home->shootout_goals > 0 || away->shootout_goals > 0)
+        ui_text(t, 100, 87, 1, 121, "PENALTIES: %d - %d", home->shootout_goals,
+                away->shootout_goals);
+
+    int home_poss = 50;
+    const float total = home->possession + away->possession;
+    if (total > 0.1f)
+        home_poss = (int)(100.0f * home->possession / total);
+    ui_text(t, 38, 98, 1, 125, "SHOTS: %2d-%2d   POSS: %2d%%-%2d%%", home->shots, away->shots,
+            home_poss, 100 - home_poss);
+    ui_text(t, 38, 108, 1, 247, "FOULS: %2d-%2d   CORNERS: %2d-%2d", home->fouls, away->fouls,
+            home->corners, away->corners);
+    ui_text(t, 38, 118, 1, 121, "CARDS Y/R: %d/%d-%d/%d  SUBS:%d-%d", home->yellow_cards,
+            home->red_cards, away->yellow_cards, away->red_cards, home->subs_made, away->subs_made);
+
+    if (m->motm_name[0])
+    {
+        ui_panel(t, 20, 129, 300, 141, 71, 117, 71);
+        const char* code = m->teams[m->motm_team == 1 ? 1 : 0].code;
+        ui_text(t, 26, 132, 1, 121, "* MOTM: #%d %.14s (%s)  %d.%d/10", m->motm_number,
+                m->motm_name, code, m->motm_rating / 10, m->motm_rating % 10);
+    }
+
+    ui_text(t, 24, 145, 1, 88, "GOALS:");
+    for (int i = 0; i < m->goal_count && i < 6; i++)
+    {
+        const GoalEntry* g = &m->goals[i];
+        ui_text(t, 24 + 140 * (i / 3), 155 + 10 * (i % 3), 1, 255, "%2d' %.11s (%s)", g->minute,
+                g->scorer, m->teams[g->team == 1 ? 1 : 0].code);
+    }
+
+    int shown = 0;
+    for (int i = 0; i < m->event_count && i < MATCH_MAX_EVENTS && shown < 2; i++)
+    {
+        const MatchEvent* e = &m->events[i];
+        if (e->kind != 1 && e->kind != 2)
+            continue;
+        ui_text(t, 24 + 142 * shown, 189, 1, e->kind == 1 ? 143 : 148, "%2d' %.18s (%s)",
+                e->minute, e->text, m->teams[e->team == 1 ? 1 : 0].code);
+        shown++;
+    }
+
+    if (g_highlight_count > 0)
+        ui_text(t, 52, 200, 1, 50, "SAVED %d HIGHLIGHTS  |  H:WATCH REEL", g_highlight_count);
+    if (g_career_match)
+        ui_text(t, 60, 211, 1, 121, "FIRE/ENTER:RETURN TO CAREER HUB");
+    else
+        ui_text(t, 46, 211, 1, 121, "FIRE/ENTER:REMATCH   ESC:TEAM SELECT");
+}
+
+void rematch_friendly(void)
+{
+    MatchRecord* m = &g_match;
+    g_career_match = 0;
+    g_referee_career_match = 0;
+    setup_match(m, &g_world_db, g_home_picker.club, g_away_picker.club, g_home_picker.formation,
+                g_away_picker.formation, g_home_picker.control, g_away_picker.control,
+                g_setup_minutes, g_setup_extra_time);
+    set_match_conditions(m, g_setup_weather > 3 ? 0 : g_setup_weather, g_setup_kickoff_hour, 0);
+    if (g_home_picker.region == FRIENDLY_INTERNATIONAL_REGION &&
+        g_away_picker.region == FRIENDLY_INTERNATIONAL_REGION)
+        m->competition_stage = g_setup_extra_time ? 3 : 1;
+    else if (g_setup_extra_time)
+        m->competition_stage = 1;
+    m->tv_goal_replays = g_options.tv_goal_replays;
+    m->show_radar = g_options.pitch_radar;
+    m->show_momentum_bar = g_options.momentum_bar;
+    g_paused = 0;
+    g_bench_panel_open = 0;
+    g_screen_id = SCREEN_MATCH;
+}
+
+static void back_to_career(void)
+{
+    CareerState* c = &g_career;
+    const int32_t next = (c->rounds_played < c->rounds || c->cup.next_is_cup)
+                             ? SCREEN_CAREER_HUB
+                             : SCREEN_SEASON_SUMMARY;
+    g_career_match = 0;
+    if (build_press_conference(&g_press, c, &g_world_db, &g_match))
+    {
+        g_press_return_screen = next;
+        g_screen_id = SCREEN_PRESS_ROOM;
+        ui_tick();
+    }
+    else
+        g_screen_id = next;
+}
+
+void full_time_report_input(void)
+{
+    if ((g_key_pressed[SC_H] || g_key_pressed[SC_R]) && g_highlight_count >= 1)
+    {
+        open_highlights_archive(SCREEN_FULL_TIME_REPORT, g_last_reel);
+        return;
+    }
+    const int fire = menu_confirm_pressed();
+    const int esc = g_key_pressed[SC_ESC];
+    if (!fire && !esc)
+        return;
+    if (g_career_match)
+        back_to_career();
+    else if (esc)
+        g_screen_id = SCREEN_FRIENDLY_SETUP;
+    else
+        rematch_friendly();
+}

@@ -1,0 +1,136 @@
+// match_view -- a computer-v-computer match on the match screen, for looking
+// at the live picture.
+//
+//   match_view window [seconds] [weather 0..3] [hour] [club] [referee]
+//       starts the game's engine and window, sets up the match, enters the
+//       match screen through the screen machine and plays it frame by frame
+//       until the window closes (or for the given seconds when above 0);
+//   match_view png OUT.png [seconds] [weather] [hour] [club] [referee]
+//       plays the given seconds at 30 steps a second without a window and
+//       saves the match frame as a PNG through the game's palette.
+//
+// Run from the build folder (it reads ASSTS/). The away side is the next club.
+// A last argument of 1 sets the match up with the user as the referee (his
+// panel and headset lines show; nobody steers him, so he stands still).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "match/match_record.h"
+#include "match/match_setup.h"
+#include "match/match_tick.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/palette.h"
+#include "platform/png_write.h"
+#include "platform/sys.h"
+#include "platform/video.h"
+#include "presentation/compositor.h"
+#include "presentation/lighting.h"
+#include "shell/frame.h"
+#include "shell/screens.h"
+#include "shell/shell_state.h"
+#include "shell/startup.h"
+#include "world/world_db.h"
+
+static uint8_t s_picture[320 * 240];
+
+static int s_referee; // the user referees
+
+static void set_up(int weather, int hour, int club)
+{
+    const int home = club >= 0 && club < g_world_db.club_count ? club : 0;
+    const int away = (home + 1) % g_world_db.club_count;
+    if (s_referee)
+        setup_referee_match(&g_match, &g_world_db, home, away, 0, 0, 0.8f, 5);
+    else
+        setup_match(&g_match, &g_world_db, home, away, 0, 0, CONTROL_CPU, CONTROL_CPU, 5, 0);
+    set_match_conditions(&g_match, weather, hour, 0);
+    g_match.conditions.attendance = 90;
+    g_match.show_radar = 1;
+    g_match.show_momentum_bar = 1;
+}
+
+static int run_png(const char* out, float seconds, int weather, int hour, int club)
+{
+    if (!palette_load_text("ASSTS/PAL/DARURO.PAL"))
+    {
+        fprintf(stderr, "match_view: no palette at ASSTS/PAL/DARURO.PAL\n");
+        return 1;
+    }
+    if (!world_db_alloc(&g_world_db))
+        return 1;
+    if (!load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB"))
+        build_fallback_world();
+    init_lighting();
+    set_up(weather, hour, club);
+    float time = 0.0f;
+    for (int i = 0; i < (int)(seconds * 30.0f); i++)
+    {
+        kv_sim_update(&g_match, nullptr, nullptr, 1.0f / 30.0f);
+        time += 1.0f / 30.0f;
+    }
+    kv_rndr_match(s_picture, &g_match, 0, time);
+    printf("phase %d, clock %.2f, score %d-%d\n", g_match.phase, g_match.clock,
+           g_match.teams[0].goals, g_match.teams[1].goals);
+    const int ok = png_write_indexed(out, s_picture, 320, 240, &g_palette);
+    world_db_free(&g_world_db);
+    free(g_pair_shade_table);
+    g_pair_shade_table = nullptr;
+    return ok ? 0 : 1;
+}
+
+static int run_window(float seconds, int weather, int hour, int club)
+{
+    setvbuf(stdout, NULL, _IOLBF, 0);
+    sys_catch_quit_signals();
+    shell_fix_working_directory(NULL);
+    platfrm_set_resolution(320, 240);
+    EngineConfig config;
+    shell_fill_engine_config(&config);
+    if (!engine_init(&config))
+        return 1;
+    ShellCamera camera;
+    if (!shell_load(&camera))
+        return 1;
+    g_shell_canvas = vga_canvas();
+
+    set_up(weather, hour, club);
+    g_screen_id = SCREEN_MATCH;
+    g_paused = 0;
+    g_quit = 0;
+    const float start = g_ui_time;
+    while (!g_quit)
+    {
+        kv_sim_update(&g_match, nullptr, nullptr, g_frame_timer.dt / 65536.0f);
+        shell_run_frame(&camera);
+        if (seconds > 0.0f && g_ui_time - start >= seconds)
+            g_quit = 1;
+    }
+    printf("phase %d, clock %.2f, score %d-%d\n", g_match.phase, g_match.clock,
+           g_match.teams[0].goals, g_match.teams[1].goals);
+    shell_shutdown(1);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && strcmp(argv[1], "window") == 0)
+    {
+        s_referee = argc > 6 && atoi(argv[6]) == 1;
+        return run_window(argc > 2 ? (float)atof(argv[2]) : 0.0f, argc > 3 ? atoi(argv[3]) : 0,
+                          argc > 4 ? atoi(argv[4]) : 15, argc > 5 ? atoi(argv[5]) : 0);
+    }
+    if (argc >= 3 && strcmp(argv[1], "png") == 0)
+    {
+        s_referee = argc > 7 && atoi(argv[7]) == 1;
+        return run_png(argv[2], argc > 3 ? (float)atof(argv[3]) : 10.0f,
+                       argc > 4 ? atoi(argv[4]) : 0, argc > 5 ? atoi(argv[5]) : 15,
+                       argc > 6 ? atoi(argv[6]) : 0);
+    }
+    fprintf(stderr,
+            "usage: %s window [seconds] [weather] [hour] [club] [referee]\n"
+            "       %s png OUT.png [seconds] [weather] [hour] [club] [referee]\n",
+            argv[0], argv[0]);
+    return 2;
+}
