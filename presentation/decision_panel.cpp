@@ -64,8 +64,8 @@ static void draw_choices(uint8_t* canvas, const MatchRecord* m, const PanelChoic
 static void draw_goal_check(uint8_t* canvas, const MatchRecord* m, int b)
 {
     char question[80];
-    snprintf(question, sizeof(question), "GOAL CHECK (%.3s) - YOUR CALL:",
-             team_code(m, m->incident.offender_team == 1));
+    snprintf(question, sizeof(question),
+             "GOAL CHECK (%.3s) - YOUR CALL:", team_code(m, m->incident.offender_team == 1));
     draw_text(canvas, 18, 180, question, 1, 121);
     if (m->var_advised)
         draw_text(canvas, 18, 190, "VAR ADVISES REVIEW [V] BEFORE CALL!", 1, b ? 121 : 148);
@@ -106,9 +106,8 @@ static void draw_card_step(uint8_t* canvas, const MatchRecord* m)
              m->teams[m->incident.chosen_offender_team == 1 ? 1 : 0].name);
     draw_text(canvas, 18, 180, question, 1, 121);
     draw_text(canvas, 18, 190, "CHOOSE DISCIPLINARY ACTION:", 1, 88);
-    const PanelChoice choices[3] = {{18, 108, 8, "N/1:NO CARD"},
-                                    {114, 204, 8, "Y/2:YELLOW"},
-                                    {210, 300, 8, "R/3:RED"}};
+    const PanelChoice choices[3] = {
+        {18, 108, 8, "N/1:NO CARD"}, {114, 204, 8, "Y/2:YELLOW"}, {210, 300, 8, "R/3:RED"}};
     draw_choices(canvas, m, choices, 3, 1, 1, 0);
     draw_text(canvas, 14, 223, "N/Y/R:CARD  BKSP:BACK  V:CHECK VAR", 1, 247);
 }

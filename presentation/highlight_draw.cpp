@@ -98,7 +98,8 @@ static void draw_reel_details(uint8_t* canvas, const ReelSummary* r, int32_t foc
     // The clip list: row 0 plays them all, row k is the k-th clip.
     const int32_t clips = clamp_index(r->clip_count, 0, HIGHLIGHT_MAX_CLIPS);
     const int32_t selected = clamp_index(g_archive_clip_row, 0, clips);
-    const int32_t first = selected >= ARCHIVE_VISIBLE_ROWS ? selected - (ARCHIVE_VISIBLE_ROWS - 1) : 0;
+    const int32_t first =
+        selected >= ARCHIVE_VISIBLE_ROWS ? selected - (ARCHIVE_VISIBLE_ROWS - 1) : 0;
     for (int32_t j = 0; j < ARCHIVE_VISIBLE_ROWS && first + j <= clips; j++)
     {
         const int32_t row = first + j;

@@ -11,9 +11,9 @@
 #include "presentation/scene_pixel.h"
 
 // Both lines span the pitch a little wider than the touchlines (x 87..701).
-#define LINE_LEFT_X  86.0f
-#define LINE_RIGHT_X 702.0f
-#define HATCH_LEFT_X 88.0f
+#define LINE_LEFT_X   86.0f
+#define LINE_RIGHT_X  702.0f
+#define HATCH_LEFT_X  88.0f
 #define HATCH_RIGHT_X 700.0f
 
 void draw_offside_line(uint8_t* canvas, const MatchRecord* scene, float line_y, float attacker_y,

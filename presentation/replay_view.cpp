@@ -121,9 +121,9 @@ static int blend_player(MatchRecord* scene, int team, int slot, const PlayerSamp
 
     p->z = replay_lerp((float)a->height, (float)b->height, u) * 0.5f;
     p->facing_x = replay_lerp(clamp_f32(sane(a->facing_x), -1.0f, 1.0f),
-                       clamp_f32(sane(b->facing_x), -1.0f, 1.0f), u);
+                              clamp_f32(sane(b->facing_x), -1.0f, 1.0f), u);
     p->facing_y = replay_lerp(clamp_f32(sane(a->facing_y), -1.0f, 1.0f),
-                       clamp_f32(sane(b->facing_y), -1.0f, 1.0f), u);
+                              clamp_f32(sane(b->facing_y), -1.0f, 1.0f), u);
     p->stride = replay_lerp(sane(a->stride), sane(b->stride), u);
     p->vx = (bx - ax) * 20.0f;
     p->vy = (by - ay) * 20.0f;
@@ -169,9 +169,9 @@ static void draw_ball_trail(uint8_t* canvas, const MatchRecord* scene, int32_t s
         if (i - k < 0)
             continue;
         const ReplayFrame* f = &g_replay_ring[(start + i - k) % REPLAY_RING_FRAMES];
-        const ScreenPoint s = project_pitch_point(sane(f->ball_x), sane(f->ball_y),
-                                                  sane(f->ball_z) + 2.0f, scene->camera_x,
-                                                  scene->camera_y);
+        const ScreenPoint s =
+            project_pitch_point(sane(f->ball_x), sane(f->ball_y), sane(f->ball_z) + 2.0f,
+                                scene->camera_x, scene->camera_y);
         if (have_prev)
         {
             const uint8_t colour = k <= 3 ? 255 : (k <= 8 ? 121 : 148);
@@ -275,7 +275,8 @@ static void draw_tv_replay(uint8_t* canvas, const MatchRecord* source, const Mat
     const StadiumCache* cache = &g_stadium_cache;
 
     // 1. The offside line or the focus box around the key frame.
-    if (r->kind == HIGHLIGHT_OFF && (r->freeze > 0.0f || (i >= r->key_frame - 2 && i <= r->key_frame + 18)))
+    if (r->kind == HIGHLIGHT_OFF &&
+        (r->freeze > 0.0f || (i >= r->key_frame - 2 && i <= r->key_frame + 18)))
         draw_offside_line(canvas, scene, r->line_def_y, r->line_att_y, time, 1, 0);
     else if (r->kind != HIGHLIGHT_GOAL && i - r->key_frame < 15 && r->key_frame - i < 15)
         draw_focus_box(canvas, scene, r, blink);
@@ -370,17 +371,16 @@ static void draw_var_monitor(uint8_t* canvas, const MatchRecord* source, const M
 
     // 1. The speed label.
     static const char* const SPEEDS[3] = {"0.25X", "0.50X", "1.00X"};
-    const char* speed = source->review_paused
-                            ? "FREEZE"
-                            : SPEEDS[((source->review_speed % 3) + 3) % 3];
+    const char* speed =
+        source->review_paused ? "FREEZE" : SPEEDS[((source->review_speed % 3) + 3) % 3];
 
     // 2-3. The offside picture and the target box of a pending incident.
     if (inc->pending)
     {
         const int32_t b = source->goal_check_buildup;
-        const int offside = inc->kind == INCIDENT_OFFSIDE || inc->kind == INCIDENT_TIGHT_ONSIDE ||
-                            (inc->kind == INCIDENT_GOAL &&
-                             (b == INCIDENT_OFFSIDE || b == INCIDENT_TIGHT_ONSIDE));
+        const int offside =
+            inc->kind == INCIDENT_OFFSIDE || inc->kind == INCIDENT_TIGHT_ONSIDE ||
+            (inc->kind == INCIDENT_GOAL && (b == INCIDENT_OFFSIDE || b == INCIDENT_TIGHT_ONSIDE));
         if (offside)
             draw_offside_line(canvas, scene, source->saved_offside_line,
                               source->saved_offside_attacker_y, time, 0,
@@ -443,8 +443,8 @@ void draw_replay_view(uint8_t* canvas, const MatchRecord* source, float time)
     const ReplayState* r = &source->replay;
     // A window reaches at most round the ring once; a damaged one reads as
     // a single frame at its start.
-    const int32_t start = ((r->window_start % REPLAY_RING_FRAMES) + REPLAY_RING_FRAMES) %
-                          REPLAY_RING_FRAMES;
+    const int32_t start =
+        ((r->window_start % REPLAY_RING_FRAMES) + REPLAY_RING_FRAMES) % REPLAY_RING_FRAMES;
     int32_t length = r->window_length;
     length = length < 1 ? 1 : (length > REPLAY_RING_FRAMES ? REPLAY_RING_FRAMES : length);
 
@@ -473,7 +473,7 @@ void draw_replay_view(uint8_t* canvas, const MatchRecord* source, float time)
     scene->officials.ref_facing_y = clamp_f32(sane(A->referee_facing_y), -1.0f, 1.0f);
     for (int g = 0; g < 2; g++)
         scene->net_flash[g] = replay_lerp(clamp_f32(sane(A->net_flash[g]), 0.0f, 1.0f),
-                                   clamp_f32(sane(B->net_flash[g]), 0.0f, 1.0f), u);
+                                          clamp_f32(sane(B->net_flash[g]), 0.0f, 1.0f), u);
 
     int in_view[2 * MATCH_TEAM_PLAYERS];
     for (int t = 0; t < 2; t++)

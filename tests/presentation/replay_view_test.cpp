@@ -165,8 +165,11 @@ TEST_F(ReplayPicture, TvReplayBarsTakeTheKindsAccent)
         int kind;
         uint8_t accent;
     };
-    const Case cases[] = {{HIGHLIGHT_GOAL, 117}, {HIGHLIGHT_FOUL, 117}, {HIGHLIGHT_OFF, 88},
-                          {HIGHLIGHT_PEN, 143},  {HIGHLIGHT_CARD, 143}};
+    const Case cases[] = {{HIGHLIGHT_GOAL, 117},
+                          {HIGHLIGHT_FOUL, 117},
+                          {HIGHLIGHT_OFF, 88},
+                          {HIGHLIGHT_PEN, 143},
+                          {HIGHLIGHT_CARD, 143}};
     for (const Case& c : cases)
     {
         // The key frame far from the playhead: no focus box, no offside line.
