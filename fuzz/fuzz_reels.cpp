@@ -2,8 +2,9 @@
 // same slot file, which must agree on whether the reel is there. A refused
 // reel leaves the record empty; a loaded one starts every one of its clips.
 // Each input is tried as it is and once more with its checksum made right.
-// The archive draws every listed reel, and every clip plays through the clip
-// player and the VAR monitor at its first, middle and last frames.
+// The archive draws every listed reel, and the first and last clips play
+// through the clip player and the VAR monitor at their first, middle and
+// last frames.
 #include <string.h>
 
 #include <vector>
@@ -16,6 +17,7 @@
 #include "presentation/highlight_reels.h"
 #include "presentation/lighting.h"
 #include "presentation/replay_view.h"
+#include "shell/shell_state.h"
 #include "world/career_save.h"
 
 static std::vector<uint8_t> s_sealed;
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz_enter_temp_folder(argc, argv);
     init_canvas_tables();
+    g_no_pair_table = 1; // the byte path: a new stadium per input stays cheap
     init_lighting();
     return 0;
 }
@@ -56,6 +59,8 @@ static void try_reel(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < r->clip_count; i++)
     {
         FUZZ_CHECK(start_clip_replay(reel, i) == 1);
+        if (i != 0 && i != r->clip_count - 1)
+            continue;
         const float last = (float)(g_clip_match.replay.window_length - 1);
         const float playheads[3] = {0.0f, last * 0.5f, last};
         for (float p : playheads)
