@@ -1,10 +1,12 @@
 // present.h -- the presentation programs, kept as source text.
 //
-// One vertex program for the full-window quad and two fragment programs:
+// One vertex program for the full-window quad and three fragment programs:
 // the palette program turns canvas indexes into colours; the RGBA program
 // shows the 3D renderer's colour buffer. Both carry the same CRT-style
 // stages (warp, aberration, smear, scanlines, aperture mask), which the
-// engine sets to neutral values.
+// engine sets to neutral values. With neutral stages a window pixel's
+// colour depends on its canvas index alone, so the direct program only
+// looks the index up in a 256-entry colour table built on the CPU.
 #pragma once
 
 static const char PRESENT_VERTEX_SRC[] = R"GLSL(#version 330 core
@@ -154,5 +156,21 @@ void main()
     if (u_crt_enabled != 0)
         c = scan_and_mask(c, tex) * 1.5;
     fragColor = vec4(to_srgb(c), 1.0);
+}
+)GLSL";
+
+// One index fetch and one table lookup per window pixel. The texel is the
+// one the palette program's fetch lands on: floor(uv x canvas size).
+static const char PRESENT_DIRECT_SRC[] = R"GLSL(#version 330 core
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D u_index;
+uniform sampler2D u_colours;
+uniform vec2 u_res;
+void main()
+{
+    ivec2 p = min(ivec2(vUV * u_res), ivec2(u_res) - 1);
+    int i = int(texelFetch(u_index, p, 0).r * 255.0 + 0.5);
+    fragColor = texelFetch(u_colours, ivec2(i, 0), 0);
 }
 )GLSL";
