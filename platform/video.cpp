@@ -415,13 +415,12 @@ enum
     RL_RGBA
 };
 
-static const char* const DIRECT_UNIFORMS[3] = {"u_index", "u_colours", "u_res"};
+static const char* const DIRECT_UNIFORMS[2] = {"u_index", "u_colours"};
 
 enum
 {
     DL_INDEX,
-    DL_COLOURS,
-    DL_RES
+    DL_COLOURS
 };
 
 static void programs_create(void)
@@ -435,7 +434,7 @@ static void programs_create(void)
         g_video.pal_loc[i] = glGetUniformLocation(g_video.pal_program, PAL_UNIFORMS[i]);
     for (int i = 0; i < 12; i++)
         g_video.rgba_loc[i] = glGetUniformLocation(g_video.rgba_program, RGBA_UNIFORMS[i]);
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < 2; i++)
         g_video.direct_loc[i] = glGetUniformLocation(g_video.direct_program, DIRECT_UNIFORMS[i]);
 }
 
@@ -655,7 +654,6 @@ void vga_flip(const uint8_t* pixels)
         glUseProgram(g_video.direct_program);
         glUniform1i(g_video.direct_loc[DL_INDEX], 0);
         glUniform1i(g_video.direct_loc[DL_COLOURS], 1);
-        glUniform2f(g_video.direct_loc[DL_RES], (float)g_canvas_width, (float)g_canvas_height);
     }
     else if (!g_video.rgba_present)
     {

@@ -82,7 +82,7 @@ struct VideoState
                             // u_scanWeight u_smear
     int32_t rgba_loc[12];   // u_res u_warp u_maskDark u_maskLight u_aberrShift u_scanWeight
                             // u_smear u_crt_enabled u_overlay u_pal u_overlay_enabled u_rgba
-    int32_t direct_loc[3];  // u_index u_colours u_res
+    int32_t direct_loc[2];  // u_index u_colours
     uint32_t index_texture; // R8
     uint32_t rgba_texture;  // RGBA8
     uint32_t colour_texture; // RGBA8, 256 x 1: the direct program's colour per index

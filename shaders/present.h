@@ -159,18 +159,18 @@ void main()
 }
 )GLSL";
 
-// One index fetch and one table lookup per window pixel. The texel is the
-// one the palette program's fetch lands on: floor(uv x canvas size).
+// One index fetch and one table lookup per window pixel. The index texture
+// is sampled nearest, so each window pixel takes the canvas pixel the
+// palette program's fetch lands on; the index n (n / 255 from the R8 texel)
+// is mapped to the centre of column n of the 256 x 1 colour table.
 static const char PRESENT_DIRECT_SRC[] = R"GLSL(#version 330 core
 in vec2 vUV;
 out vec4 fragColor;
 uniform sampler2D u_index;
 uniform sampler2D u_colours;
-uniform vec2 u_res;
 void main()
 {
-    ivec2 p = min(ivec2(vUV * u_res), ivec2(u_res) - 1);
-    int i = int(texelFetch(u_index, p, 0).r * 255.0 + 0.5);
-    fragColor = texelFetch(u_colours, ivec2(i, 0), 0);
+    float f = texture(u_index, vUV).r;
+    fragColor = texture(u_colours, vec2(f * (255.0 / 256.0) + 0.5 / 256.0, 0.5));
 }
 )GLSL";

@@ -89,7 +89,45 @@ GLint current_program()
     return p;
 }
 
-// Every window pixel of the direct path against the full palette program.
+// Presents the canvas through the direct path and through the full
+// palette program; returns the largest channel difference (where, in
+// *where) and the direct frame in *direct.
+int compare_paths(Frame* direct, int* where)
+{
+    g_video.present_full = 0;
+    vga_flip(nullptr);
+    EXPECT_EQ(current_program(), (GLint)g_video.direct_program);
+    *direct = read_window();
+    g_video.present_full = 1;
+    vga_flip(nullptr);
+    EXPECT_EQ(current_program(), (GLint)g_video.pal_program);
+    Frame full = read_window();
+    EXPECT_EQ(full.rgb.size(), direct->rgb.size());
+    int worst = 0;
+    *where = -1;
+    for (size_t i = 0; i < full.rgb.size() && i < direct->rgb.size(); i++)
+    {
+        int d = abs((int)direct->rgb[i] - (int)full.rgb[i]);
+        if (d > worst)
+        {
+            worst = d;
+            *where = (int)(i / 3);
+        }
+    }
+    return worst;
+}
+
+// All 256 indexes, each pixel's neighbours different from it.
+void fill_all_indexes(void)
+{
+    for (int y = 0; y < g_canvas_height; y++)
+        for (int x = 0; x < g_canvas_width; x++)
+            g_canvas[y * g_canvas_width + x] = (uint8_t)(x + 7 * y);
+}
+
+// Every window pixel of the direct path against the full palette program,
+// at the game's size (a whole 4 x scale across, 959 / 240 down) and at a
+// wide size whose scale is not whole either way.
 TEST_F(WindowTest, BothPathsShowEveryIndexAlike)
 {
     // Colours spread over the whole cube, the dark linear segment included.
@@ -103,38 +141,25 @@ TEST_F(WindowTest, BothPathsShowEveryIndexAlike)
     g_palette.rgb[0][1] = 0;
     g_palette.rgb[0][2] = 0;
     vga_palette_to_floats();
-    // All 256 indexes, each pixel's neighbours different from it.
-    for (int y = 0; y < 240; y++)
-        for (int x = 0; x < 320; x++)
-            g_canvas[y * 320 + x] = (uint8_t)(x + 7 * y);
+    fill_all_indexes();
 
-    vga_flip(nullptr);
-    EXPECT_EQ(current_program(), (GLint)g_video.direct_program);
-    Frame direct = read_window();
-    g_video.present_full = 1;
-    vga_flip(nullptr);
-    EXPECT_EQ(current_program(), (GLint)g_video.pal_program);
-    Frame full = read_window();
-
+    Frame direct;
+    int where = 0;
+    int worst = compare_paths(&direct, &where);
     ASSERT_EQ(direct.w, 1280);
     ASSERT_EQ(direct.h, 960);
-    ASSERT_EQ(full.rgb.size(), direct.rgb.size());
+    EXPECT_LE(worst, 1) << "at window pixel " << where % 1280 << ", " << where / 1280;
     // Canvas pixel (0, 0) covers window pixels 0..3 of row 1 (row 0 is the
     // letterbox line).
     EXPECT_EQ(direct.at(2, 2)[0], 255);
     EXPECT_EQ(direct.at(2, 2)[1], 0);
     EXPECT_EQ(direct.at(2, 2)[2], 2);
-    int worst = 0, worst_at = -1;
-    for (size_t i = 0; i < full.rgb.size(); i++)
-    {
-        int d = abs((int)direct.rgb[i] - (int)full.rgb[i]);
-        if (d > worst)
-        {
-            worst = d;
-            worst_at = (int)(i / 3);
-        }
-    }
-    EXPECT_LE(worst, 1) << "at window pixel " << worst_at % 1280 << ", " << worst_at / 1280;
+
+    ASSERT_EQ(platfrm_set_resolution(426, 240), 1);
+    fill_all_indexes();
+    worst = compare_paths(&direct, &where);
+    EXPECT_LE(worst, 1) << "426 x 240, at window pixel " << where % 1280 << ", "
+                        << where / 1280;
 }
 
 // The colour table follows the palette: a change shows at the next flip.
