@@ -490,10 +490,12 @@ static void build_dither_rows(void)
 
 static GLFWwindow* create_window(int w, int h)
 {
-    // The presentation needs no more than 3.3; drivers that cannot give the
-    // 4.6 context asked for first (Mesa's software renderer stops at 4.5)
-    // get a second request.
-    static const int versions[2][2] = {{4, 6}, {3, 3}};
+    // The presentation needs no more than 3.3, the upscaler 4.3. A core
+    // request is a floor: drivers hand out the newest core context they
+    // have (4.6 where there is one), so 4.5 is asked for first. Asking for
+    // 4.6 would fail on Mesa's software renderer, and every failed request
+    // costs a whole window. Drivers without 4.5 get a second request.
+    static const int versions[2][2] = {{4, 5}, {3, 3}};
     for (int i = 0; i < 2; i++)
     {
         glfwDefaultWindowHints();
