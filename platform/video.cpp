@@ -459,7 +459,7 @@ static void textures_create(void)
     g_video.index_texture = t[0];
     g_video.rgba_texture = t[1];
     g_video.colour_texture = t[2];
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < 2; i++)
     {
         glBindTexture(GL_TEXTURE_2D, t[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -468,8 +468,11 @@ static void textures_create(void)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     textures_specify(g_canvas_width, g_canvas_height);
-    glBindTexture(GL_TEXTURE_2D, g_video.colour_texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_1D, g_video.colour_texture);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA8, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     g_video.colour_valid = 0;
 }
 
@@ -630,7 +633,7 @@ static void colours_refresh(void)
         return;
     uint8_t table[256 * 4];
     vga_build_colour_table(g_video.palette, table);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, table);
+    glTexSubImage1D(GL_TEXTURE_1D, 0, 0, 256, GL_RGBA, GL_UNSIGNED_BYTE, table);
     memcpy(g_video.colour_source, g_video.palette, sizeof(g_video.palette));
     g_video.colour_valid = 1;
 }
@@ -647,7 +650,7 @@ void vga_flip(const uint8_t* pixels)
     if (!g_video.rgba_present && !g_video.present_full && vga_params_neutral(&g_video.params))
     {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g_video.colour_texture);
+        glBindTexture(GL_TEXTURE_1D, g_video.colour_texture);
         colours_refresh();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g_video.index_texture);

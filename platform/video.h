@@ -85,7 +85,7 @@ struct VideoState
     int32_t direct_loc[2];  // u_index u_colours
     uint32_t index_texture; // R8
     uint32_t rgba_texture;  // RGBA8
-    uint32_t colour_texture; // RGBA8, 256 x 1: the direct program's colour per index
+    uint32_t colour_texture; // 1D RGBA8, 256 entries: the direct program's colour per index
     float colour_source[768]; // the palette the colour texture was built from
     int32_t colour_valid;     // colour_source and the texture are in step
     int32_t present_full;     // 1: the palette program even with neutral parameters
