@@ -1,5 +1,7 @@
 // Cost of one presented frame (canvas upload, colour program, swap) and of
-// one engine step, under a real window. Run under a display (xvfb-run).
+// one engine step, under a real window. Run under a display (xvfb-run); the
+// software renderer's thread count comes from LP_NUM_THREADS, so pin it
+// (1, 2, 8) when comparing figures.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
