@@ -77,15 +77,15 @@ struct VideoState
     float palette[768];
     uint32_t pal_program;
     uint32_t rgba_program;
-    uint32_t direct_program; // index -> colour table lookup (neutral parameters)
-    int32_t pal_loc[9];     // u_pal u_index u_res u_warp u_maskDark u_maskLight u_aberrShift
-                            // u_scanWeight u_smear
-    int32_t rgba_loc[12];   // u_res u_warp u_maskDark u_maskLight u_aberrShift u_scanWeight
-                            // u_smear u_crt_enabled u_overlay u_pal u_overlay_enabled u_rgba
-    int32_t direct_loc[2];  // u_index u_colours
-    uint32_t index_texture; // R8
-    uint32_t rgba_texture;  // RGBA8
-    uint32_t colour_texture; // 1D RGBA8, 256 entries: the direct program's colour per index
+    uint32_t direct_program;  // index -> colour table lookup (neutral parameters)
+    int32_t pal_loc[9];       // u_pal u_index u_res u_warp u_maskDark u_maskLight u_aberrShift
+                              // u_scanWeight u_smear
+    int32_t rgba_loc[12];     // u_res u_warp u_maskDark u_maskLight u_aberrShift u_scanWeight
+                              // u_smear u_crt_enabled u_overlay u_pal u_overlay_enabled u_rgba
+    int32_t direct_loc[2];    // u_index u_colours
+    uint32_t index_texture;   // R8
+    uint32_t rgba_texture;    // RGBA8
+    uint32_t colour_texture;  // 1D RGBA8, 256 entries: the direct program's colour per index
     float colour_source[768]; // the palette the colour texture was built from
     int32_t colour_valid;     // colour_source and the texture are in step
     int32_t present_full;     // 1: the palette program even with neutral parameters

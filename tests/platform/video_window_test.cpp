@@ -158,8 +158,7 @@ TEST_F(WindowTest, BothPathsShowEveryIndexAlike)
     ASSERT_EQ(platfrm_set_resolution(426, 240), 1);
     fill_all_indexes();
     worst = compare_paths(&direct, &where);
-    EXPECT_LE(worst, 1) << "426 x 240, at window pixel " << where % 1280 << ", "
-                        << where / 1280;
+    EXPECT_LE(worst, 1) << "426 x 240, at window pixel " << where % 1280 << ", " << where / 1280;
 }
 
 // The colour table follows the palette: a change shows at the next flip.
