@@ -25,8 +25,8 @@
 TrailerConfig g_trailer;
 
 static const int32_t SHOWCASE_SCREENS[TRAILER_SHOWCASE_SCREENS] = {
-    SCREEN_SPLASH,  SCREEN_MAIN_MENU,      SCREEN_MATCH,           SCREEN_OPTIONS,
-    SCREEN_SQUAD,   SCREEN_MANAGER_SLOTS,  SCREEN_COMPETITIONS_ATLAS,
+    SCREEN_SPLASH,        SCREEN_MAIN_MENU,          SCREEN_MATCH, SCREEN_OPTIONS, SCREEN_SQUAD,
+    SCREEN_MANAGER_SLOTS, SCREEN_COMPETITIONS_ATLAS,
 };
 
 void trailer_set_caption(TrailerConfig* config, const char* text)
@@ -226,8 +226,8 @@ static void trigger_key(TrailerConfig* config, ShellContext* ctx)
         {
             config->puppet = 0;
             config->triggered = 1;
-            trigger_trailer_incident(ctx->match, config->ground_truth ? TRAILER_PENALTY
-                                                                      : TRAILER_DIVE);
+            trigger_trailer_incident(ctx->match,
+                                     config->ground_truth ? TRAILER_PENALTY : TRAILER_DIVE);
             trailer_set_caption(config, config->ground_truth ? "TRIGGERED: PENALTY! HIT [V]"
                                                              : "TRIGGERED: BOX DIVE! HIT [V]");
         }

@@ -10,7 +10,7 @@ struct PlayerInput;
 struct WorldDb;
 struct TeamPicker;
 
-#define TRAILER_CAPTION_CHARS 48
+#define TRAILER_CAPTION_CHARS    48
 #define TRAILER_SHOWCASE_SCREENS 7
 
 struct TrailerConfig

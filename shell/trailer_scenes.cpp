@@ -179,9 +179,8 @@ static void end_card(TrailerConfig* config, ShellContext* ctx, float seconds, in
 
 // ---- manual mode of the refereed shorts ---------------------------------------------------------
 
-static int32_t manual_incident(TrailerConfig* config, ShellContext* ctx, float dt,
-                               int32_t variant, float when, float line, int32_t kind,
-                               const char* caption)
+static int32_t manual_incident(TrailerConfig* config, ShellContext* ctx, float dt, int32_t variant,
+                               float when, float line, int32_t kind, const char* caption)
 {
     if (!match_in_play(ctx) || !config->puppet)
         return 0;
@@ -196,7 +195,8 @@ static int32_t manual_incident(TrailerConfig* config, ShellContext* ctx, float d
     return 0;
 }
 
-// ---- short 1: the staged box incident and the VAR ------------------------------------------------
+// ---- short 1: the staged box incident and the VAR
+// ------------------------------------------------
 
 int32_t run_trailer_scene1(TrailerConfig* config, ShellContext* ctx, float dt)
 {
@@ -251,7 +251,8 @@ int32_t run_trailer_scene1(TrailerConfig* config, ShellContext* ctx, float dt)
         {
             if (reviewing(m))
             {
-                m->replay.playhead = clamp_f32((float)key, 0.0f, (float)(m->replay.window_length - 1));
+                m->replay.playhead =
+                    clamp_f32((float)key, 0.0f, (float)(m->replay.window_length - 1));
                 m->review_paused = 1;
             }
             tick(0.5f);
@@ -299,7 +300,8 @@ int32_t run_trailer_scene1(TrailerConfig* config, ShellContext* ctx, float dt)
         }
         break;
     case 9:
-        atlas_tour(config, ctx, dt, 1.25f, 0.14f, 1, 0.28f, 19, "S1 0:13 440 LEAGUES / 5,357 TEAMS");
+        atlas_tour(config, ctx, dt, 1.25f, 0.14f, 1, 0.28f, 19,
+                   "S1 0:13 440 LEAGUES / 5,357 TEAMS");
         if (config->step_clock >= 2.25f)
         {
             *ctx->records_scroll = 0;
@@ -324,7 +326,8 @@ int32_t run_trailer_scene1(TrailerConfig* config, ShellContext* ctx, float dt)
     return 1;
 }
 
-// ---- short 2: the scale, the careers, a red card on the VAR ---------------------------------------
+// ---- short 2: the scale, the careers, a red card on the VAR
+// ---------------------------------------
 
 int32_t run_trailer_scene2(TrailerConfig* config, ShellContext* ctx, float dt)
 {
@@ -420,7 +423,8 @@ int32_t run_trailer_scene2(TrailerConfig* config, ShellContext* ctx, float dt)
                 scrub(m, 16.0f * dt);
             else
             {
-                m->replay.playhead = clamp_f32((float)key, 0.0f, (float)(m->replay.window_length - 1));
+                m->replay.playhead =
+                    clamp_f32((float)key, 0.0f, (float)(m->replay.window_length - 1));
                 m->review_paused = 1;
             }
         }
@@ -459,7 +463,8 @@ int32_t run_trailer_scene2(TrailerConfig* config, ShellContext* ctx, float dt)
     return 1;
 }
 
-// ---- short 3: the engine's screens -----------------------------------------------------------------
+// ---- short 3: the engine's screens
+// -----------------------------------------------------------------
 
 int32_t run_trailer_scene3(TrailerConfig* config, ShellContext* ctx, float dt)
 {

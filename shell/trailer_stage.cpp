@@ -27,10 +27,13 @@
 #define DEFENDER 3 // away slot
 
 // Where each side stands for the build-up, around x 394 and the base line.
-static const float HOME_X[MATCH_TEAM_PLAYERS] = {0, -110, -40, 45, 118, -125, -35, 52, 128, -18, 68};
+static const float HOME_X[MATCH_TEAM_PLAYERS] = {0,   -110, -40, 45,  118, -125,
+                                                 -35, 52,   128, -18, 68};
 static const float HOME_Y[MATCH_TEAM_PLAYERS] = {420, 260, 245, 250, 255, 118, 95, 102, 110, 0, 24};
-static const float AWAY_X[MATCH_TEAM_PLAYERS] = {0, -108, -52, 22, 112, -118, -38, 44, 122, -24, 58};
-static const float AWAY_Y[MATCH_TEAM_PLAYERS] = {-185, -45, -42, -10, -38, 58, 64, 54, 68, 195, 205};
+static const float AWAY_X[MATCH_TEAM_PLAYERS] = {0,   -108, -52, 22,  112, -118,
+                                                 -38, 44,   122, -24, 58};
+static const float AWAY_Y[MATCH_TEAM_PLAYERS] = {-185, -45, -42, -10, -38, 58,
+                                                 64,   54,  68,  195, 205};
 
 // ---- the build-up ------------------------------------------------------------------------
 
@@ -247,12 +250,56 @@ struct IncidentStaging
 };
 
 static const IncidentStaging STAGINGS[3] = {
-    {INCIDENT_DIVE, 0, STRIKER, 1, DEFENDER, 1, 22, -6, -0.96f, 0.28f, -132, 38, -0.34f, -0.94f,
-     118, 0.9f, 58, 1, 48, -108, 22, 0.88f, 2.6f, 0.44f},
-    {INCIDENT_RECKLESS_FOUL, 1, DEFENDER, 0, STRIKER, 1, 9, 7, -0.84f, -0.54f, -148, -92, -0.68f,
-     -0.73f, 122, 0.94f, 54, 2, 72, -96, 28, 0.92f, 2.6f, 0.44f},
-    {INCIDENT_SERIOUS_FOUL, 1, DEFENDER, 0, STRIKER, 0, -4, 12, 0.14f, -0.99f, 24, -172, 0.16f,
-     -0.98f, 134, 1.05f, 62, 2, 36, -124, 32, 1.12f, 2.8f, 0.48f},
+    {INCIDENT_DIVE, 0,      STRIKER, 1,    DEFENDER, 1, 22, -6,   -0.96f, 0.28f, -132, 38,
+     -0.34f,        -0.94f, 118,     0.9f, 58,       1, 48, -108, 22,     0.88f, 2.6f, 0.44f},
+    {INCIDENT_RECKLESS_FOUL,
+     1,
+     DEFENDER,
+     0,
+     STRIKER,
+     1,
+     9,
+     7,
+     -0.84f,
+     -0.54f,
+     -148,
+     -92,
+     -0.68f,
+     -0.73f,
+     122,
+     0.94f,
+     54,
+     2,
+     72,
+     -96,
+     28,
+     0.92f,
+     2.6f,
+     0.44f},
+    {INCIDENT_SERIOUS_FOUL,
+     1,
+     DEFENDER,
+     0,
+     STRIKER,
+     0,
+     -4,
+     12,
+     0.14f,
+     -0.99f,
+     24,
+     -172,
+     0.16f,
+     -0.98f,
+     134,
+     1.05f,
+     62,
+     2,
+     36,
+     -124,
+     32,
+     1.12f,
+     2.8f,
+     0.48f},
 };
 
 void trigger_trailer_incident(MatchRecord* m, int32_t kind)
@@ -431,8 +478,8 @@ void stage_trailer_champions(TrailerConfig* config, ShellContext* ctx)
     if (!config || !ctx || !ctx->match)
         return;
     MatchRecord* m = ctx->match;
-    setup_match(m, ctx->world, config->home_club, config->away_club, 1, 0, CONTROL_CPU,
-                CONTROL_CPU, 5, 1);
+    setup_match(m, ctx->world, config->home_club, config->away_club, 1, 0, CONTROL_CPU, CONTROL_CPU,
+                5, 1);
     tv_options_on(m, WEATHER_CLEAR);
     stage_trailer_scene(m, 0);
     m->referee_mode = 0;
@@ -465,13 +512,13 @@ void trailer_club_ref(const WorldDb* db, TeamPicker* picker, int32_t club)
     picker->club = club;
     picker->league = c->league;
     picker->nation = nation ? league->nation : 0;
-    picker->region = nation && nation->region >= 0 && nation->region < db->region_count
-                         ? nation->region
-                         : 0;
+    picker->region =
+        nation && nation->region >= 0 && nation->region < db->region_count ? nation->region : 0;
     picker->formation = c->formation;
 }
 
-// ---- the showcase careers ------------------------------------------------------------------------
+// ---- the showcase careers
+// ------------------------------------------------------------------------
 
 static int32_t modest_club(const WorldDb* db)
 {
@@ -608,8 +655,10 @@ static void showcase_referee(RefCareer* r, WorldDb* db)
     r->perfect_matches = 64;
     r->peak_points = 445;
     r->peak_world_points = 520;
-    snprintf(r->status[0], sizeof(r->status[0]), "FIFA INTERNATIONAL BADGE ACTIVE! WORLD FINAL REF");
-    snprintf(r->status[1], sizeof(r->status[1]), "50-YEAR CAREER: 598 MATCHES | 9.1 AVG | 142 REDS");
+    snprintf(r->status[0], sizeof(r->status[0]),
+             "FIFA INTERNATIONAL BADGE ACTIVE! WORLD FINAL REF");
+    snprintf(r->status[1], sizeof(r->status[1]),
+             "50-YEAR CAREER: 598 MATCHES | 9.1 AVG | 142 REDS");
     for (int n = 0; n < REF_MAX_HISTORY; n++)
     {
         RefSeasonLine* h = &r->history[n];
@@ -632,8 +681,8 @@ static void showcase_referee(RefCareer* r, WorldDb* db)
 }
 
 static void showcase_header(CareerSaveHeader* h, const WorldDb* db, int32_t season, int32_t year,
-                            int32_t position, int32_t budget, int32_t reputation,
-                            int32_t trophies, const char* name, int32_t club)
+                            int32_t position, int32_t budget, int32_t reputation, int32_t trophies,
+                            const char* name, int32_t club)
 {
     const Club* k = world_club(db, club);
     h->valid = 1;

@@ -122,7 +122,13 @@ TEST(TrailerOptions, ParseReadsOnlyItsOwnWords)
         {{"short", "scale"}, 1, 2, 0, 0, 0, 0, 0},
         {{"-t", "2"}, 1, 2, 0, 0, 0, 0, 0},
         {{"-Trailer", "TECH", "-Manual", "/pen", "-HUD"}, 1, 3, 0, 0, 1, 1, 1},
-        {{"-trailer", "3", "-interactive", "-penalty", "-dive", "-cue", "-loop"}, 1, 3, 0, 1, 1, 0,
+        {{"-trailer", "3", "-interactive", "-penalty", "-dive", "-cue", "-loop"},
+         1,
+         3,
+         0,
+         1,
+         1,
+         0,
          1},
         {{"trailer", "var"}, 1, 1, 0, 0, 0, 0, 0},
         // "4" is no scene: short 1, and 4 is read (and ignored) on its own.
@@ -318,7 +324,7 @@ TEST_F(Trailer, ShortThreeWalksTheShowcaseScreens)
     EXPECT_STREQ(g_trailer.caption, "S3 0:00 VORNEX BOOT");
     const std::vector<Beat> beats = run_to("S3 0:17 END CARD (F8:RESTART)");
     ASSERT_EQ(beats.size(), 7u);
-    const int32_t screens[] = {SCREEN_MAIN_MENU, SCREEN_MATCH, SCREEN_OPTIONS,
+    const int32_t screens[] = {SCREEN_MAIN_MENU, SCREEN_MATCH,         SCREEN_OPTIONS,
                                SCREEN_SQUAD,     SCREEN_MANAGER_SLOTS, SCREEN_COMPETITIONS_ATLAS,
                                SCREEN_MAIN_MENU};
     for (int i = 0; i < 7; i++)
@@ -435,7 +441,7 @@ TEST_F(Trailer, PresenterKeys)
 TEST_F(Trailer, F7StepsTheShowcaseScreensOfShortThreeAndStagesShortTwosMatch)
 {
     start({"-trailer", "3", "-manual"});
-    const int32_t expected[] = {SCREEN_MAIN_MENU, SCREEN_MATCH,  SCREEN_OPTIONS,
+    const int32_t expected[] = {SCREEN_MAIN_MENU, SCREEN_MATCH,         SCREEN_OPTIONS,
                                 SCREEN_SQUAD,     SCREEN_MANAGER_SLOTS, SCREEN_COMPETITIONS_ATLAS,
                                 SCREEN_SPLASH};
     for (int32_t screen : expected)
@@ -497,7 +503,8 @@ TEST_F(Trailer, HudTextStartsAtFourThree)
     EXPECT_LT(count(0, 12, 319, 12, 121), 320);
 }
 
-// ---- staging ---------------------------------------------------------------------------------------
+// ---- staging
+// ---------------------------------------------------------------------------------------
 
 TEST_F(Trailer, ClubsAreTheBestTopFlightPairInKitsOfTwoColourGroups)
 {
@@ -633,8 +640,8 @@ TEST_F(Trailer, ShowcaseCareersAreFiftySeasonsOldAndWrittenOnce)
         int n, tier, won, drawn, lost, gf, ga, points, position, moved, champion, cup;
     };
     const Line lines[] = {
-        {0, 3, 18, 6, 14, 60, 46, 60, 2, 0, 0, 0},  {2, 3, 20, 8, 10, 66, 40, 68, 1, 1, 1, 0},
-        {6, 1, 26, 8, 4, 82, 27, 86, 1, 0, 1, 0},   {7, 1, 29, 9, 2, 89, 24, 96, 5, 0, 0, 1},
+        {0, 3, 18, 6, 14, 60, 46, 60, 2, 0, 0, 0}, {2, 3, 20, 8, 10, 66, 40, 68, 1, 1, 1, 0},
+        {6, 1, 26, 8, 4, 82, 27, 86, 1, 0, 1, 0},  {7, 1, 29, 9, 2, 89, 24, 96, 5, 0, 0, 1},
         {49, 1, 27, 7, 4, 82, 30, 88, 3, 0, 0, 0},
     };
     for (const Line& l : lines)
