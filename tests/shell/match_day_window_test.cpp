@@ -55,10 +55,39 @@ void quick_frames(int n)
     }
 }
 
+// A key event reaches the window through the X server some time after
+// xdotool returns; on a loaded machine that can take longer than a frame.
+// So the window's events are read until the press shows (at most 5 s of
+// wall time), and the frame that sees it is the one that is run.
 bool key(const char* name)
 {
     const bool ok = window_xdo("key", name) != 0;
+    for (int tries = 0; ok && tries < 1000; tries++)
+    {
+        io_update();
+        bool pressed = false;
+        for (int i = 0; i < SCANCODE_COUNT; i++)
+            pressed = pressed || g_key_pressed[i];
+        if (pressed)
+        {
+            shell_frame_step(0.05f);
+            break;
+        }
+        usleep(5000);
+    }
     frames(2);
+    return ok;
+}
+
+// Holds a key down until the window has seen it.
+bool hold(const char* name, int scancode)
+{
+    const bool ok = window_xdo("keydown", name) != 0;
+    for (int tries = 0; ok && tries < 1000 && !g_key_down[scancode]; tries++)
+    {
+        io_update();
+        usleep(5000);
+    }
     return ok;
 }
 
@@ -138,10 +167,15 @@ TEST(MatchDayWindow, FriendlyPlayedByKeyEventsToTheReport)
     ASSERT_TRUE(key("F4"));
 
     // Player 1 runs to the right for two seconds.
-    ASSERT_TRUE(window_xdo("keydown", "Right"));
+    ASSERT_TRUE(hold("Right", SC_RIGHT));
     frames(40);
     EXPECT_EQ(g_key_held[SC_RIGHT], 1);
     ASSERT_TRUE(window_xdo("keyup", "Right"));
+    for (int tries = 0; tries < 1000 && g_key_down[SC_RIGHT]; tries++)
+    {
+        io_update();
+        usleep(5000);
+    }
     frames(2);
     EXPECT_EQ(g_key_held[SC_RIGHT], 0);
     // A clip of that run, as the match keeps one of a goal or a foul.
