@@ -296,6 +296,21 @@ TEST_F(RagdollWorld, ForceFallGivesFallen)
     EXPECT_EQ(g_ragdolls[1].state, BALANCE_FALLEN);
 }
 
+TEST_F(RagdollWorld, HoldKeepsBalancingWhateverHappens)
+{
+    RagdollRecord t = humanoid();
+    t.mode = RAGDOLL_HOLD;
+    t.drive_stiffness_gain = 0.0f; // it slumps, yet the state stays
+    const float at[3] = {0, 0.02f, 0};
+    ASSERT_EQ(ragdoll_build(3, &t, at, 0.0f), 1);
+    g_ragdolls[3].state = BALANCE_FALLEN;
+    run(2.0f);
+    EXPECT_EQ(g_ragdolls[3].state, BALANCE_BALANCING);
+    EXPECT_LT(root_y(3), 0.6f);
+    EXPECT_GT(g_ragdolls[3].clock, 1.9f); // stepped before every substep
+    EXPECT_LT(g_ragdolls[3].clock, 2.1f);
+}
+
 TEST_F(RagdollWorld, BalanceProbeFindsFeetAndGround)
 {
     RagdollRecord t = humanoid();
