@@ -25,7 +25,7 @@ static float px_from_fixed(Fixed v)
 
 // Truncates towards zero; values past the 16.16 range (and NaN) would be
 // undefined in C++, so they are held at its ends (NaN gives 0).
-static Fixed px_to_fixed(float f)
+Fixed px_to_fixed(float f)
 {
     float v = f * 65536.0f;
     if (!(v == v))

@@ -7,6 +7,7 @@
 
 #include "render3d/mesh_slots.h"
 #include "simulation/entity.h"
+#include "simulation/physx_bridge.h"
 #include "simulation/ragdoll.h"
 #include "simulation/ragdoll_bullet.h"
 
@@ -104,9 +105,9 @@ void skin_mesh(const Skeleton* sk, const ModelRecord* mesh, const float (*bones)
                 on[r] = m[r * 4] * n[0] + m[r * 4 + 1] * n[1] + m[r * 4 + 2] * n[2];
             }
         }
-        pos_out[v].x = (Fixed) (op[0] * 65536.0f);
-        pos_out[v].y = (Fixed) (op[1] * 65536.0f);
-        pos_out[v].z = (Fixed) (op[2] * 65536.0f);
+        pos_out[v].x = px_to_fixed(op[0]);
+        pos_out[v].y = px_to_fixed(op[1]);
+        pos_out[v].z = px_to_fixed(op[2]);
         pos_out[v].w = FX_ONE;
         if (with_normals)
         {
@@ -124,9 +125,9 @@ void skin_mesh(const Skeleton* sk, const ModelRecord* mesh, const float (*bones)
                 on[1] = 1.0f;
                 on[2] = 0.0f;
             }
-            nrm_out[v].x = (Fixed) (on[0] * 65536.0f);
-            nrm_out[v].y = (Fixed) (on[1] * 65536.0f);
-            nrm_out[v].z = (Fixed) (on[2] * 65536.0f);
+            nrm_out[v].x = px_to_fixed(on[0]);
+            nrm_out[v].y = px_to_fixed(on[1]);
+            nrm_out[v].z = px_to_fixed(on[2]);
             nrm_out[v].w = 0;
         }
     }
@@ -277,13 +278,13 @@ void ragdoll_pose_readback(EntitySlot* entity, int32_t index)
     s->step_count = r->step_count;
     s->status_valid = 1;
 
-    entity->position.x = (Fixed) (s->root[0] * 65536.0f);
-    entity->position.y = (Fixed) (s->root[1] * 65536.0f);
-    entity->position.z = (Fixed) (s->root[2] * 65536.0f);
+    entity->position.x = px_to_fixed(s->root[0]);
+    entity->position.y = px_to_fixed(s->root[1]);
+    entity->position.z = px_to_fixed(s->root[2]);
     entity->position.w = FX_ONE;
-    entity->velocity.x = (Fixed) (r->com_velocity[0] * 65536.0f);
-    entity->velocity.y = (Fixed) (r->com_velocity[1] * 65536.0f);
-    entity->velocity.z = (Fixed) (r->com_velocity[2] * 65536.0f);
+    entity->velocity.x = px_to_fixed(r->com_velocity[0]);
+    entity->velocity.y = px_to_fixed(r->com_velocity[1]);
+    entity->velocity.z = px_to_fixed(r->com_velocity[2]);
     memset(&entity->pose, 0, sizeof(entity->pose));
     entity->pose.m[0] = entity->pose.m[5] = entity->pose.m[10] = entity->pose.m[15] = FX_ONE;
     entity->scalar = FX_ONE;
