@@ -11,6 +11,9 @@
 #include "simulation/px_layer.h"
 #include "simulation/ragdoll_rules.h"
 
+// Speed, radians per second, at which a joint's servo closes on its target.
+#define RAGDOLL_SERVO_SPEED 2.0f
+
 struct PxArticulationLink
 {
     btRigidBody* body; // frame at the centre of mass: the link frame moved by com_local
@@ -598,11 +601,17 @@ void ragdoll_set_drives(RagdollRecord* r, int32_t link, float ks, float kd, cons
         if (!ragdoll_drive_values(d, ax, r->drive_stiffness_gain, r->drive_damping_gain, ks, kd,
                                   targets[ax], limp, &drive))
             continue;
-        // The spring has no effort limit of its own; Bullet keeps the
-        // stiffness inside what the step can hold.
+        // Bullet holds the spring inside what the step can bear, which
+        // for light links leaves it far too soft to carry a body; a servo
+        // motor capped at the effort limit does the carrying.
         l->joint->setStiffness(3 + ax, drive.stiffness);
         l->joint->setDamping(3 + ax, drive.damping);
         l->joint->setEquilibriumPoint(3 + ax, drive.target);
+        l->joint->enableMotor(3 + ax, !limp);
+        l->joint->setServo(3 + ax, true);
+        l->joint->setServoTarget(3 + ax, drive.target);
+        l->joint->setTargetVelocity(3 + ax, RAGDOLL_SERVO_SPEED);
+        l->joint->setMaxMotorForce(3 + ax, limp ? 0.0f : drive.envelope[0]);
     }
 }
 

@@ -261,6 +261,21 @@ TEST_F(RagdollWorld, WithoutDriveStrengthTheBodyFallsToFallen)
     EXPECT_GT(root_y(0), -0.05f);
 }
 
+TEST_F(RagdollWorld, DrivenBodyStandsForASecondAndAHalf)
+{
+    // How long it holds on this layer, not how long it should: it drifts
+    // into recovery steps after about two seconds and falls by three.
+    RagdollRecord t = humanoid();
+    const float at[3] = {0, 0.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    run(1.5f);
+    EXPECT_EQ(g_ragdolls[0].state, BALANCE_BALANCING);
+    EXPECT_GT(root_y(0), 0.9f);
+    EXPECT_GT(g_ragdolls[0].uprightness, 0.95f);
+    EXPECT_EQ(g_ragdolls[0].left_foot_contact, 1);
+    EXPECT_EQ(g_ragdolls[0].right_foot_contact, 1);
+}
+
 TEST_F(RagdollWorld, LimpBodyCollapsesAndStaysLimp)
 {
     RagdollRecord t = humanoid();
