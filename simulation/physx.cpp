@@ -14,6 +14,7 @@
 #include "simulation/physx_bridge.h"
 #include "simulation/px_layer.h"
 #include "simulation/ragdoll.h"
+#include "simulation/ragdoll_bullet.h"
 
 int32_t g_px_ready = 0;
 PhysxContact g_px_contacts[PX_CONTACTS];
@@ -181,15 +182,7 @@ int physx_init(int worker_count)
 void physx_shutdown(void)
 {
     for (int32_t i = 0; i < RAGDOLL_RECORDS; i++)
-    {
-        // No articulation is ever built on this layer: the records only
-        // need clearing.
-        RagdollRecord* r = &g_ragdolls[i];
-        if (r->active && g_ragdoll_count > 0)
-            g_ragdoll_count--;
-        memset(r, 0, sizeof(*r));
-        r->hit_link = -1;
-    }
+        ragdoll_release(i);
     for (int32_t i = 0; i < PX_ENTITIES; i++)
     {
         physx_remove_body_actor(i);

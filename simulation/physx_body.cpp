@@ -16,6 +16,7 @@
 #include "simulation/physx_bridge.h"
 #include "simulation/px_layer.h"
 #include "simulation/ragdoll.h"
+#include "simulation/ragdoll_bullet.h"
 
 #define PX_MIN_RADIUS       0.02f
 #define PX_REBUILD_EPSILON  1e-4f
@@ -390,10 +391,16 @@ int physx_step(float dt, const PhysxBodyRecord* bodies, int32_t body_count,
         int32_t n;
         float h;
         physx_substeps(t2, &n, &h);
-        // The ragdoll controller and balance update run around each
-        // substep once ragdolls can be built on this layer.
         for (int32_t i = 0; i < n; i++)
+        {
+            for (int32_t k = 0; k < RAGDOLL_RECORDS; k++)
+                if (g_ragdolls[k].active)
+                    ragdoll_controller_step(&g_ragdolls[k], h);
             px_simulate(h, sized / t2);
+            for (int32_t k = 0; k < RAGDOLL_RECORDS; k++)
+                if (g_ragdolls[k].active)
+                    ragdoll_balance_update(&g_ragdolls[k]);
+        }
     }
     px_clear_pending_forces();
 

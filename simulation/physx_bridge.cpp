@@ -11,6 +11,8 @@
 #include "simulation/physics.h"
 #include "simulation/px_layer.h"
 #include "simulation/ragdoll.h"
+#include "simulation/ragdoll_bullet.h"
+#include "simulation/skinning.h"
 
 uint8_t g_vehicle_reset_requests[PX_ENTITIES];
 const WorldCollision* g_px_uploaded_world = nullptr;
@@ -23,7 +25,7 @@ static float px_from_fixed(Fixed v)
 
 // Truncates towards zero; values past the 16.16 range (and NaN) would be
 // undefined in C++, so they are held at its ends (NaN gives 0).
-static Fixed px_to_fixed(float f)
+Fixed px_to_fixed(float f)
 {
     float v = f * 65536.0f;
     if (!(v == v))
@@ -270,8 +272,9 @@ void physx_entity_step(Fixed dt)
             entity_import_float(e, &res, 0);
         }
     }
-    // Ragdoll poses are read back here once ragdolls can be built on this
-    // layer; none can yet.
+    for (int32_t e = 0; e < ENTITY_SLOTS && e < RAGDOLL_RECORDS; e++)
+        if ((g_entities[e].flags & ENTITY_ACTIVE) && (g_entities[e].flags & ENTITY_RAGDOLL))
+            ragdoll_pose_readback(&g_entities[e], e);
 
     for (int32_t k = 0; k < contact_count; k++)
     {
@@ -382,12 +385,7 @@ static void px_remove_one(int32_t index)
     if (index < 0 || index >= PX_ENTITIES)
         return;
     physx_remove_vehicle(index);
-    // No articulation is ever built on this layer; the record still goes.
-    RagdollRecord* r = &g_ragdolls[index];
-    if (r->active && g_ragdoll_count > 0)
-        g_ragdoll_count--;
-    memset(r, 0, sizeof(*r));
-    r->hit_link = -1;
+    ragdoll_release(index);
 }
 
 void physx_remove_entity(int32_t index)

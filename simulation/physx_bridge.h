@@ -120,3 +120,5 @@ void physx_upload_world(const WorldCollision* world);
 void physx_vehicle_half_extents(Fixed body_radius, Fixed body_length, float out[3]);
 // Removes an entity's rigid-body objects: 0..31 one entity, negative all.
 void physx_remove_entity(int32_t index);
+// Float to 16.16, truncated towards zero; held at the range's ends, NaN 0.
+Fixed px_to_fixed(float f);

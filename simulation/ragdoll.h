@@ -78,6 +78,10 @@ struct RagdollLinkDesc
     float damping[3];
     float force_limit[3];
     float max_velocity;
+    // Read only by the builder.
+    float joint_position[3]; // the joint in the parent link's frame (bind pose, no rotation)
+    float radius;            // capsule radius; the capsule runs along the link's y
+    float mass;
 };
 
 struct RagdollOverride

@@ -80,3 +80,19 @@ struct EntitySlot;
 // Releases the entity's skinned instance and its tracer slot; clears the
 // entity's instance and model pointers and its model and ragdoll flags.
 void skinned_instance_free(EntitySlot* entity);
+
+// Linear-blend skinning of mesh by bone matrices (row-major, translation in
+// the fourth column) relative to origin. Normals only when normals_out is
+// given and the mesh has source normals.
+void skin_mesh(const Skeleton* skeleton, const ModelRecord* mesh, const float (*bones)[16],
+               const float origin[3], FixVec4* positions_out,
+               FixVec4* normals_out);
+
+// Places up to eight bone spheres and the body bone's matrix in the tracer
+// instance slot of that id.
+void bone_spheres_update(EntitySlot* entity, int32_t slot_id);
+
+// After each physics step: the ragdoll's link poses become the instance's
+// bones, its status is mirrored, the entity moves to the root and the mesh
+// is skinned.
+void ragdoll_pose_readback(EntitySlot* entity, int32_t ragdoll);

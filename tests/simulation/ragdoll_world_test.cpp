@@ -1,0 +1,486 @@
+// Ragdolls on the rigid-body layer: building and refusing, placing the
+// root, a body without drive strength falling, forced falls, limp bodies,
+// joint drives and forces, and the pose read-back onto a skinned mesh.
+#include <math.h>
+
+#include "render3d/mesh_slots.h"
+#include "simulation/physx.h"
+#include "simulation/ragdoll_bullet.h"
+#include "simulation/ragdoll_rules.h"
+#include "simulation/skinning.h"
+#include "tests/simulation/sim_fixture.h"
+
+namespace
+{
+
+void link(RagdollRecord* t, int k, int parent, float jx, float jy, float jz, float cy, float radius,
+          float half, float mass, uint8_t mask)
+{
+    RagdollLinkDesc* d = &t->links[k];
+    d->parent = (int16_t)parent;
+    d->driven = 1;
+    d->axis_mask = mask;
+    d->joint_position[0] = jx;
+    d->joint_position[1] = jy;
+    d->joint_position[2] = jz;
+    d->joint_offset_y = jy;
+    d->shape_centre[1] = cy;
+    d->shape_half_height = half;
+    d->radius = radius;
+    d->mass = mass;
+    for (int a = 0; a < 3; a++)
+    {
+        d->lower[a] = -1.2f;
+        d->upper[a] = 1.2f;
+        d->stiffness[a] = 400.0f;
+        d->damping[a] = 40.0f;
+        d->force_limit[a] = 300.0f;
+    }
+    d->max_velocity = 20.0f;
+}
+
+void parameters(RagdollRecord* t)
+{
+    t->leg_length = 0.9f;
+    t->step_distance = 0.2f;
+    t->step_gain = 1.0f;
+    t->step_height = 0.08f;
+    t->balance_gain = 1.0f;
+    t->gravity_compensation = 1.0f;
+    t->hit_duration = 0.8f;
+    t->fall_probe_length = 1.5f;
+    t->brace_stiffness = 1.5f;
+    t->body_mass = 75.0f;
+    t->drive_stiffness_gain = 1.0f;
+    t->drive_damping_gain = 1.0f;
+    t->walk_min_uprightness = 0.5f;
+    for (int s = 0; s < RAGDOLL_NAMED_LINKS; s++)
+        t->named_links[s] = -1;
+}
+
+// Root, a 0.5 upper link and a 0.5 lower link hanging down.
+RagdollRecord three_links()
+{
+    RagdollRecord t;
+    memset(&t, 0, sizeof(t));
+    parameters(&t);
+    t.link_count = 3;
+    link(&t, 0, -1, 0, 0, 0, 0, 0.1f, 0.05f, 5.0f, 0);
+    t.links[0].rest_offset[1] = 0.5f;
+    t.links[0].rest_offset[2] = 0.2f;
+    t.links[0].rest_rotation[3] = 1.0f;
+    link(&t, 1, 0, 0, -0.1f, 0, -0.25f, 0.05f, 0.2f, 2.0f, 7);
+    link(&t, 2, 1, 0, -0.5f, 0, -0.25f, 0.05f, 0.2f, 2.0f, 1);
+    t.named_links[RLINK_ROOT] = 0;
+    return t;
+}
+
+// A standing figure of 18 links, one per named slot; link k is slot k.
+RagdollRecord humanoid()
+{
+    RagdollRecord t;
+    memset(&t, 0, sizeof(t));
+    parameters(&t);
+    t.link_count = 18;
+    link(&t, 0, -1, 0, 0, 0, 0, 0.12f, 0.05f, 10.0f, 0);
+    t.links[0].rest_offset[1] = 0.95f;
+    t.links[0].rest_rotation[3] = 1.0f;
+    link(&t, 1, 0, 0, 0.1f, 0, 0.08f, 0.1f, 0.04f, 8.0f, 7);
+    link(&t, 2, 1, 0, 0.18f, 0, 0.08f, 0.1f, 0.04f, 8.0f, 7);
+    link(&t, 3, 2, 0, 0.18f, 0, 0.1f, 0.13f, 0.05f, 10.0f, 7);
+    link(&t, 4, 3, 0, 0.25f, 0, 0.04f, 0.04f, 0.03f, 1.0f, 7);
+    link(&t, 5, 4, 0, 0.1f, 0, 0.1f, 0.1f, 0.02f, 5.0f, 7);
+    for (int side = 0; side < 2; side++)
+    {
+        float x = side ? 0.22f : -0.22f;
+        int b = side ? 9 : 6;
+        link(&t, b, 3, x, 0.18f, 0, -0.14f, 0.045f, 0.09f, 2.5f, 7);
+        link(&t, b + 1, b, 0, -0.28f, 0, -0.13f, 0.04f, 0.09f, 1.5f, 1);
+        link(&t, b + 2, b + 1, 0, -0.26f, 0, -0.05f, 0.035f, 0.02f, 0.5f, 7);
+        float hx = side ? 0.1f : -0.1f;
+        int l = side ? 15 : 12;
+        link(&t, l, 0, hx, -0.05f, 0, -0.21f, 0.07f, 0.13f, 7.0f, 7);
+        t.links[l].rest_offset[0] = hx;
+        link(&t, l + 1, l, 0, -0.42f, 0, -0.2f, 0.05f, 0.14f, 4.0f, 1);
+        t.links[l + 1].lower[0] = 0.0f;
+        t.links[l + 1].upper[0] = 2.4f;
+        link(&t, l + 2, l + 1, 0, -0.4f, 0, -0.035f, 0.045f, 0.0f, 1.0f, 7);
+    }
+    for (int s = 0; s < RAGDOLL_NAMED_LINKS; s++)
+        t.named_links[s] = (int16_t)s;
+    t.links[5].part_class = 2;
+    return t;
+}
+
+struct RagdollWorld : SimTest
+{
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        physx_shutdown();
+        ASSERT_EQ(physx_init(1), 1);
+        const float h = 20.0f;
+        const float v[12] = {-h, 0, -h, -h, 0, h, h, 0, h, h, 0, -h};
+        const uint32_t tri[6] = {0, 1, 2, 0, 2, 3};
+        ASSERT_EQ(physx_cook_world_mesh(v, 4, tri, 2), 1);
+    }
+    void TearDown() override
+    {
+        physx_shutdown();
+        SimTest::TearDown();
+    }
+    // Frames of the layer with nothing but ragdolls in it.
+    void run(float seconds, int32_t watch = -1, int32_t until = -1, float* reached = nullptr)
+    {
+        int frames = (int)lroundf(seconds * 60.0f);
+        for (int i = 0; i < frames; i++)
+        {
+            physx_step(1.0f / 60.0f, nullptr, 0, nullptr, nullptr, 0, nullptr);
+            if (watch >= 0 && reached && *reached < 0.0f && g_ragdolls[watch].state == until)
+                *reached = (i + 1) / 60.0f;
+        }
+    }
+    float root_y(int32_t i)
+    {
+        float q[4], p[3];
+        EXPECT_EQ(ragdoll_link_pose(&g_ragdolls[i], 0, q, p), 1);
+        return p[1];
+    }
+};
+
+TEST_F(RagdollWorld, BuilderChecksItsTables)
+{
+    struct
+    {
+        const char* name;
+        void (*spoil)(RagdollRecord*);
+    } refused[] = {
+        {"no links", [](RagdollRecord* t) { t->link_count = 0; }},
+        {"65 links", [](RagdollRecord* t) { t->link_count = 65; }},
+        {"root with a parent", [](RagdollRecord* t) { t->links[0].parent = 0; }},
+        {"parent after the link", [](RagdollRecord* t) { t->links[1].parent = 2; }},
+        {"parent of its own", [](RagdollRecord* t) { t->links[2].parent = 2; }},
+        {"named link past the count", [](RagdollRecord* t) { t->named_links[RLINK_HEAD] = 3; }},
+        {"no radius", [](RagdollRecord* t) { t->links[1].radius = 0.0f; }},
+        {"no mass", [](RagdollRecord* t) { t->links[2].mass = 0.0f; }},
+    };
+    for (auto& c : refused)
+    {
+        RagdollRecord t = three_links();
+        c.spoil(&t);
+        EXPECT_EQ(ragdoll_build(4, &t, nullptr, 0.0f), 0) << c.name;
+        EXPECT_EQ(g_ragdolls[4].active, 0) << c.name;
+        EXPECT_EQ(g_ragdolls[4].articulation, nullptr) << c.name;
+        EXPECT_EQ(g_ragdoll_count, 0) << c.name;
+    }
+    RagdollRecord t = three_links();
+    EXPECT_EQ(ragdoll_build(32, &t, nullptr, 0.0f), 0);
+    EXPECT_EQ(ragdoll_build(-1, &t, nullptr, 0.0f), 0);
+
+    ASSERT_EQ(ragdoll_build(4, &t, nullptr, 0.0f), 1);
+    const RagdollRecord* r = &g_ragdolls[4];
+    EXPECT_EQ(r->active, 1);
+    EXPECT_EQ(r->index, 4);
+    EXPECT_EQ(g_ragdoll_count, 1);
+    EXPECT_EQ(r->dof_count[0], 0);
+    EXPECT_EQ(r->dof_count[1], 3);
+    EXPECT_EQ(r->dof_count[2], 1);
+    EXPECT_EQ(r->dof_start[2], 3);
+    EXPECT_EQ(r->total_dofs, 4);
+    EXPECT_EQ(r->hit_link, -1);
+    EXPECT_EQ(ragdoll_build(4, &t, nullptr, 0.0f), 0); // in use
+
+    physx_remove_entity(4);
+    EXPECT_EQ(g_ragdolls[4].active, 0);
+    EXPECT_EQ(g_ragdolls[4].articulation, nullptr);
+    EXPECT_EQ(g_ragdoll_count, 0);
+}
+
+TEST_F(RagdollWorld, SetRootPlacesTheBodyAndRestartsTheController)
+{
+    RagdollRecord t = three_links();
+    ASSERT_EQ(ragdoll_build(2, &t, nullptr, 0.0f), 1);
+    RagdollRecord* r = &g_ragdolls[2];
+    float q[4], p[3];
+    // No position: the root at its rest offset from the origin.
+    ASSERT_EQ(ragdoll_link_pose(r, 0, q, p), 1);
+    EXPECT_NEAR(p[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(p[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(p[2], 0.2f, 1e-5f);
+    EXPECT_EQ(r->ground_height, 0.0f);
+
+    r->state = BALANCE_FALLEN;
+    r->hit_link = 2;
+    r->hit_timer = 0.3f;
+    r->step_count = 4;
+    r->balance_strength = 0.4f;
+    r->hit_weight[1] = 0.5f;
+    r->smoothed_targets[1][0] = 0.7f;
+    const float at[3] = {4.0f, 1.0f, -2.0f};
+    ragdoll_set_root(2, at, (float)M_PI / 2, 0.0f);
+    // A quarter turn about y takes the offset (0, 0.5, 0.2) to (0.2, 0.5, 0).
+    ASSERT_EQ(ragdoll_link_pose(r, 0, q, p), 1);
+    EXPECT_NEAR(p[0], 4.2f, 1e-4f);
+    EXPECT_NEAR(p[1], 1.5f, 1e-4f);
+    EXPECT_NEAR(p[2], -2.0f, 1e-4f);
+    EXPECT_NEAR(q[1], sinf((float)M_PI / 4), 1e-5f);
+    EXPECT_NEAR(q[3], cosf((float)M_PI / 4), 1e-5f);
+    // The chain hangs below the root, turned with it.
+    ASSERT_EQ(ragdoll_link_pose(r, 2, q, p), 1);
+    EXPECT_NEAR(p[0], 4.2f, 1e-4f);
+    EXPECT_NEAR(p[1], 0.9f, 1e-4f);
+    EXPECT_EQ(r->state, BALANCE_BALANCING);
+    EXPECT_EQ(r->ground_height, 1.0f);
+    EXPECT_FLOAT_EQ(r->heading, (float)M_PI / 2);
+    EXPECT_EQ(r->hit_link, -1);
+    EXPECT_EQ(r->hit_timer, 0.0f);
+    EXPECT_EQ(r->step_count, 0);
+    EXPECT_EQ(r->balance_strength, 1.0f);
+    EXPECT_EQ(r->hit_weight[1], 0.0f);
+    EXPECT_EQ(r->smoothed_targets[1][0], 0.0f);
+
+    r->mode = RAGDOLL_LIMP;
+    ragdoll_set_root(2, at, 0.0f, 0.0f);
+    EXPECT_EQ(r->state, BALANCE_LIMP);
+    ragdoll_set_root(3, at, 0.0f, 0.0f); // an inactive record: nothing
+    EXPECT_EQ(g_ragdolls[3].state, 0);
+}
+
+TEST_F(RagdollWorld, WithoutDriveStrengthTheBodyFallsToFallen)
+{
+    RagdollRecord t = humanoid();
+    t.drive_stiffness_gain = 0.0f; // every joint slack
+    t.gravity_compensation = 0.0f;
+    const float at[3] = {0, 0.02f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    float fallen_at = -1.0f;
+    run(3.0f, 0, BALANCE_FALLEN, &fallen_at);
+    EXPECT_GT(fallen_at, 0.0f);
+    EXPECT_LT(fallen_at, 2.0f);
+    EXPECT_LT(root_y(0), 0.5f); // slumped onto the ground
+    EXPECT_GT(root_y(0), -0.05f);
+}
+
+TEST_F(RagdollWorld, DrivenBodyStandsForASecondAndAHalf)
+{
+    // How long it holds on this layer, not how long it should: it drifts
+    // into recovery steps after about two seconds and falls by three.
+    RagdollRecord t = humanoid();
+    const float at[3] = {0, 0.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    run(1.5f);
+    EXPECT_EQ(g_ragdolls[0].state, BALANCE_BALANCING);
+    EXPECT_GT(root_y(0), 0.9f);
+    EXPECT_GT(g_ragdolls[0].uprightness, 0.95f);
+    EXPECT_EQ(g_ragdolls[0].left_foot_contact, 1);
+    EXPECT_EQ(g_ragdolls[0].right_foot_contact, 1);
+}
+
+TEST_F(RagdollWorld, LimpBodyCollapsesAndStaysLimp)
+{
+    RagdollRecord t = humanoid();
+    t.mode = RAGDOLL_LIMP;
+    const float at[3] = {0, 0.02f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    EXPECT_EQ(g_ragdolls[0].state, BALANCE_LIMP);
+    run(3.0f);
+    EXPECT_EQ(g_ragdolls[0].state, BALANCE_LIMP);
+    EXPECT_LT(root_y(0), 0.5f);
+    EXPECT_GT(root_y(0), -0.05f);
+    for (int k = 0; k < RAGDOLL_MAX_DOFS; k++)
+        ASSERT_EQ(g_ragdolls[0].cache->joint_force[k], 0.0f) << k;
+
+    // The mode leaving Limp does not stand it up: only set_root does.
+    g_ragdolls[0].mode = RAGDOLL_ACTIVE;
+    run(0.5f);
+    EXPECT_EQ(g_ragdolls[0].state, BALANCE_LIMP);
+    ragdoll_set_root(0, at, 0.0f, 0.0f);
+    EXPECT_EQ(g_ragdolls[0].state, BALANCE_BALANCING);
+}
+
+TEST_F(RagdollWorld, ForceFallGivesFallen)
+{
+    RagdollRecord t = humanoid();
+    t.mode = RAGDOLL_FORCE_FALL;
+    const float at[3] = {0, 0.02f, 0};
+    ASSERT_EQ(ragdoll_build(1, &t, at, 0.0f), 1);
+    EXPECT_EQ(g_ragdolls[1].state, BALANCE_BALANCING);
+    run(1.0f / 60.0f);
+    EXPECT_EQ(g_ragdolls[1].state, BALANCE_FALLEN);
+    run(2.0f);
+    EXPECT_EQ(g_ragdolls[1].state, BALANCE_FALLEN);
+}
+
+TEST_F(RagdollWorld, HoldKeepsBalancingWhateverHappens)
+{
+    RagdollRecord t = humanoid();
+    t.mode = RAGDOLL_HOLD;
+    t.drive_stiffness_gain = 0.0f; // it slumps, yet the state stays
+    const float at[3] = {0, 0.02f, 0};
+    ASSERT_EQ(ragdoll_build(3, &t, at, 0.0f), 1);
+    g_ragdolls[3].state = BALANCE_FALLEN;
+    run(2.0f);
+    EXPECT_EQ(g_ragdolls[3].state, BALANCE_BALANCING);
+    EXPECT_LT(root_y(3), 0.6f);
+    EXPECT_GT(g_ragdolls[3].clock, 1.9f); // stepped before every substep
+    EXPECT_LT(g_ragdolls[3].clock, 2.1f);
+}
+
+TEST_F(RagdollWorld, BalanceProbeFindsFeetAndGround)
+{
+    RagdollRecord t = humanoid();
+    const float at[3] = {0, 0.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    RagdollRecord* r = &g_ragdolls[0];
+    r->ground_height = 0.7f; // stale: the probes replace it
+    ragdoll_balance_update(r);
+    EXPECT_EQ(r->left_foot_contact, 1);
+    EXPECT_EQ(r->right_foot_contact, 1);
+    EXPECT_NEAR(r->ground_height, 0.0f, 1e-4f);
+    EXPECT_NEAR(r->uprightness, 1.0f, 1e-5f);
+    // Feet on the body's -x and +x sides, soles at the capsule's bottom.
+    EXPECT_NEAR(r->left_foot_point[0], -0.1f, 1e-4f);
+    EXPECT_NEAR(r->right_foot_point[0], 0.1f, 1e-4f);
+    EXPECT_NEAR(r->left_foot_point[1], 0.95f - 0.05f - 0.42f - 0.4f - 0.035f, 1e-4f);
+    EXPECT_GT(r->com[1], 0.7f);
+    EXPECT_LT(r->com[1], 1.2f);
+    EXPECT_FLOAT_EQ(r->capture_point[0], r->com[0]); // at rest
+    EXPECT_EQ(r->capture_point[1], r->ground_height);
+
+    // A touching foot reports its contact's height, the right foot's last.
+    r->touched[14] = 1;
+    r->contact_normal[14][1] = 1.0f;
+    r->contact_point[14][1] = 0.3f;
+    r->touched[17] = 1;
+    r->contact_normal[17][1] = 1.0f;
+    r->contact_point[17][1] = 0.2f;
+    ragdoll_balance_update(r);
+    EXPECT_FLOAT_EQ(r->ground_height, 0.2f);
+}
+
+TEST_F(RagdollWorld, RaycastSeesOnlyTheStaticWorld)
+{
+    RagdollRecord t = three_links();
+    const float at[3] = {0, 1.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    const float from[3] = {0, 5, 0.2f}, down[3] = {0, -7, 0};
+    float p[3], n[3], d;
+    ASSERT_TRUE(physx_raycast(from, down, 10.0f, p, n, &d)); // passes through the links
+    EXPECT_NEAR(p[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(n[1], 1.0f, 1e-4f);
+    EXPECT_NEAR(d, 5.0f, 1e-4f);
+    EXPECT_FALSE(physx_raycast(from, down, 4.0f, p, n, &d));
+    EXPECT_FALSE(physx_raycast(from, down, 0.0f, p, n, &d));
+    const float tiny[3] = {0, -1e-6f, 0};
+    EXPECT_FALSE(physx_raycast(from, tiny, 10.0f, p, n, &d));
+}
+
+TEST_F(RagdollWorld, JacobianRowsAndJointForces)
+{
+    RagdollRecord t = three_links();
+    const float at[3] = {0, 2.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    RagdollRecord* r = &g_ragdolls[0];
+    ragdoll_fill_cache(r);
+    // Link 2's centre of mass hangs straight below both joints, so a
+    // sideways force turns them about z: x axis of rotation gives no x row.
+    // Joint 1 (dofs 0..2, pivot 0.1 below the root), joint 2 (dof 3, 0.5 lower).
+    const float push[3] = {10.0f, 0.0f, 0.0f};
+    ragdoll_force_torques(r, 2, push, 1000.0f, r->cache->jac_cols);
+    // Swing 2 (z) of joint 1: the pivot at 2.4, link 2's centre of mass at
+    // 1.9 - 0.25 = 1.65, so the row is (z x (0, -0.75, 0)).x = 0.75.
+    EXPECT_NEAR(r->cache->joint_force[2], 7.5f, 1e-3f);
+    EXPECT_NEAR(r->cache->joint_force[0], 0.0f, 1e-4f); // twist about x: no x motion
+    EXPECT_NEAR(r->cache->joint_force[3], 0.0f, 1e-4f);
+    // The limit holds every entry.
+    ragdoll_force_torques(r, 2, push, 1.0f, r->cache->jac_cols);
+    EXPECT_NEAR(r->cache->joint_force[2], 8.5f, 1e-3f);
+    // Gravity compensation: a level arm has none about z.
+    EXPECT_NEAR(r->cache->gravity_compensation[2], 0.0f, 1e-3f);
+    // Out of range links and too few columns change nothing.
+    ragdoll_force_torques(r, 0, push, 1000.0f, r->cache->jac_cols);
+    ragdoll_force_torques(r, 3, push, 1000.0f, r->cache->jac_cols);
+    ragdoll_force_torques(r, 2, push, 1000.0f, 6);
+    EXPECT_NEAR(r->cache->joint_force[2], 8.5f, 1e-3f);
+}
+
+TEST_F(RagdollWorld, SkinnedMeshFollowsItsBones)
+{
+    RagdollRecord t = three_links();
+    const float at[3] = {3.0f, 1.0f, 0};
+    ASSERT_EQ(ragdoll_build(5, &t, at, 0.0f), 1);
+
+    // One vertex bound to link 2 at its bind frame, a point 0.1 along +z.
+    Skeleton sk;
+    memset(&sk, 0, sizeof(sk));
+    SkeletonBone bones[3] = {};
+    float inverse_bind[3][16] = {};
+    for (int b = 0; b < 3; b++)
+    {
+        inverse_bind[b][0] = inverse_bind[b][5] = inverse_bind[b][10] = inverse_bind[b][15] = 1;
+    }
+    inverse_bind[2][7] = -(0.5f - 0.1f - 0.5f); // link 2 bound at y -0.1 - 0.5 + 0.5 rest
+    SkinWeights w = {{2, 0, 0, 0}, {255, 0, 0, 0}};
+    sk.bone_count = 3;
+    sk.bones = bones;
+    sk.inverse_bind = inverse_bind;
+    sk.weights = &w;
+    sk.weighted_vertex_count = 1;
+    for (int i = 0; i < SKELETON_SPHERE_BONES; i++)
+        sk.sphere_bones[i] = -1;
+    FixVec4 src = {0, -FX_ONE / 10 + 0, FX_ONE / 10, FX_ONE};
+    src.y = (Fixed)(-0.1f * 65536.0f);
+    ModelRecord mesh;
+    memset(&mesh, 0, sizeof(mesh));
+    mesh.vertex_count = 1;
+    mesh.source_positions = &src;
+    SkinnedInstance* inst = (SkinnedInstance*)calloc(1, sizeof(SkinnedInstance));
+    inst->skeleton = &sk;
+    inst->mesh = &mesh;
+    inst->positions = (FixVec4*)calloc(1, sizeof(FixVec4));
+    inst->previous_positions = (FixVec4*)calloc(1, sizeof(FixVec4));
+    for (int b = 0; b < SKELETON_MAX_BONES; b++)
+        for (int k = 0; k < 16; k++)
+            inst->bones[b][k] = 99.0f; // stale memory
+    EntitySlot* e = &g_entities[5];
+    e->flags = ENTITY_ACTIVE | ENTITY_RAGDOLL;
+    e->skinned = inst;
+
+    ragdoll_pose_readback(e, 5);
+    EXPECT_EQ(inst->bone_count, 3);
+    EXPECT_EQ(inst->status_valid, 1);
+    // Root at at + rest offset (0, 0.5, 0.2); the entity moved there.
+    EXPECT_NEAR(inst->root[0], 3.0f, 1e-4f);
+    EXPECT_NEAR(inst->root[1], 1.5f, 1e-4f);
+    EXPECT_NEAR(e->position.x / 65536.0f, 3.0f, 1e-3f);
+    EXPECT_NEAR(e->position.y / 65536.0f, 1.5f, 1e-3f);
+    EXPECT_EQ(e->pose.m[0], FX_ONE);
+    EXPECT_EQ(e->scalar, FX_ONE);
+    // Link 2 sits 0.6 below the root; the vertex 0.1 below that and 0.1 forward,
+    // relative to the root.
+    EXPECT_NEAR(inst->positions[0].x / 65536.0f, 0.0f, 1e-3f);
+    EXPECT_NEAR(inst->positions[0].y / 65536.0f, -0.7f + 0.1f, 1e-3f);
+    EXPECT_NEAR(inst->positions[0].z / 65536.0f, 0.1f, 1e-3f);
+    // Bones past the link count are the identity, not old memory.
+    for (int b = 3; b < SKELETON_MAX_BONES; b++)
+    {
+        ASSERT_EQ(inst->bones[b][0], 1.0f) << b;
+        ASSERT_EQ(inst->bones[b][3], 0.0f) << b;
+        ASSERT_EQ(inst->bones[b][1], 0.0f) << b;
+    }
+
+    // A quarter turn about y: the forward offset swings to +x.
+    ragdoll_set_root(5, at, (float)M_PI / 2, 0.0f);
+    FixVec4 before = inst->positions[0];
+    ragdoll_pose_readback(e, 5);
+    EXPECT_EQ(inst->previous_positions[0].z, before.z);
+    EXPECT_NEAR(inst->positions[0].x / 65536.0f, 0.1f, 1e-3f);
+    EXPECT_NEAR(inst->positions[0].z / 65536.0f, 0.0f, 1e-3f);
+    EXPECT_NEAR(inst->root[0], 3.2f, 1e-4f);
+
+    skinned_instance_free(e);
+    EXPECT_EQ(e->skinned, nullptr);
+    EXPECT_EQ(e->flags & ENTITY_RAGDOLL, 0);
+}
+
+} // namespace
