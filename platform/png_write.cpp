@@ -50,14 +50,13 @@ static int write_chunk(FILE* f, const char* type, const uint8_t* data, uint32_t 
            fwrite(tail, 1, 4, f) == 4;
 }
 
-int png_write_indexed(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
-                      const Palette* palette)
+// Writes height rows of row_bytes bytes as a PNG of the given colour type
+// (3 indexed with plte, 6 RGBA without).
+static int png_write_rows(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+                          uint32_t row_bytes, uint8_t colour_type, const uint8_t* plte)
 {
-    if (!path || !pixels || !palette || width <= 0 || height <= 0 || width > 4096 || height > 4096)
-        return 0;
-
     // The zlib stream: header, stored blocks of at most 65535 bytes, Adler-32.
-    const uint32_t raw_size = (uint32_t)(width + 1) * (uint32_t)height; // a filter byte per row
+    const uint32_t raw_size = (row_bytes + 1) * (uint32_t)height; // a filter byte per row
     const uint32_t blocks = (raw_size + 65534) / 65535;
     const uint32_t z_size = 2 + blocks * 5 + raw_size + 4;
     uint8_t* raw = (uint8_t*)malloc(raw_size);
@@ -70,8 +69,8 @@ int png_write_indexed(const char* path, const uint8_t* pixels, int32_t width, in
     }
     for (int32_t y = 0; y < height; y++)
     {
-        raw[(uint32_t)y * (width + 1)] = 0; // no filter
-        memcpy(raw + (uint32_t)y * (width + 1) + 1, pixels + (size_t)y * width, (size_t)width);
+        raw[(uint32_t)y * (row_bytes + 1)] = 0; // no filter
+        memcpy(raw + (uint32_t)y * (row_bytes + 1) + 1, pixels + (size_t)y * row_bytes, row_bytes);
     }
     uint32_t a = 1, b = 0;
     for (uint32_t i = 0; i < raw_size; i++)
@@ -100,26 +99,41 @@ int png_write_indexed(const char* path, const uint8_t* pixels, int32_t width, in
     uint8_t ihdr[13];
     put_be32(ihdr, (uint32_t)width);
     put_be32(ihdr + 4, (uint32_t)height);
-    ihdr[8] = 8;  // bits per index
-    ihdr[9] = 3;  // indexed colour
+    ihdr[8] = 8; // bits per channel or index
+    ihdr[9] = colour_type;
     ihdr[10] = 0; // deflate
     ihdr[11] = 0; // adaptive filters
     ihdr[12] = 0; // no interlace
-    uint8_t plte[768];
-    for (int i = 0; i < 256; i++)
-        for (int c = 0; c < 3; c++)
-            plte[i * 3 + c] = (uint8_t)((palette->rgb[i][c] & 63) * 255 / 63);
 
     static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     FILE* f = fopen(path, "wb");
     int ok = f != nullptr;
     ok = ok && fwrite(SIGNATURE, 1, 8, f) == 8;
     ok = ok && write_chunk(f, "IHDR", ihdr, 13);
-    ok = ok && write_chunk(f, "PLTE", plte, 768);
+    ok = ok && (!plte || write_chunk(f, "PLTE", plte, 768));
     ok = ok && write_chunk(f, "IDAT", z, z_size);
     ok = ok && write_chunk(f, "IEND", nullptr, 0);
     if (f && fclose(f) != 0)
         ok = 0;
     free(z);
     return ok;
+}
+
+int png_write_indexed(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+                      const Palette* palette)
+{
+    if (!path || !pixels || !palette || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return 0;
+    uint8_t plte[768];
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++)
+            plte[i * 3 + c] = (uint8_t)((palette->rgb[i][c] & 63) * 255 / 63);
+    return png_write_rows(path, pixels, width, height, (uint32_t)width, 3, plte);
+}
+
+int png_write_rgba(const char* path, const uint8_t* rgba, int32_t width, int32_t height)
+{
+    if (!path || !rgba || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return 0;
+    return png_write_rows(path, rgba, width, height, (uint32_t)width * 4, 6, nullptr);
 }

@@ -80,6 +80,30 @@ TEST(PngWrite, TwoByTwoIndexedPictureLaidOutByteForByte)
     EXPECT_EQ(be32(ihdr + 21), png_crc32(0, ihdr + 4, 17));
 }
 
+TEST(PngWrite, OneByTwoRgbaPictureWithoutPalette)
+{
+    char path[] = "/tmp/korvell_png_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const uint8_t px[8] = {10, 20, 30, 255, 1, 2, 3, 4};
+    ASSERT_EQ(png_write_rgba(path, px, 1, 2), 1);
+    const std::vector<uint8_t> f = read_all(path);
+    unlink(path);
+    ASSERT_EQ(f.size(), 8u + (12 + 13) + (12 + 2 + 5 + 10 + 4) + 12);
+    const uint8_t* ihdr = f.data() + 8;
+    EXPECT_EQ(be32(ihdr + 8), 1u);
+    EXPECT_EQ(be32(ihdr + 12), 2u);
+    EXPECT_EQ(ihdr[16], 8);
+    EXPECT_EQ(ihdr[17], 6); // RGBA
+    const uint8_t* idat = ihdr + 25;
+    EXPECT_EQ(memcmp(idat + 4, "IDAT", 4), 0);
+    const uint8_t rows[10] = {0, 10, 20, 30, 255, 0, 1, 2, 3, 4};
+    EXPECT_EQ(memcmp(idat + 8 + 2 + 5, rows, 10), 0);
+    EXPECT_EQ(png_write_rgba("/tmp/korvell_never.png", nullptr, 1, 1), 0);
+    EXPECT_EQ(png_write_rgba("/tmp/korvell_never.png", px, 1, 0), 0);
+}
+
 TEST(PngWrite, RefusesBadArgumentsAndAnUnwritablePath)
 {
     Palette pal = {};
