@@ -23,6 +23,7 @@ int32_t g_ray_backend;
 std::atomic<int32_t> g_ray_run;
 int32_t g_ray_worker_count;
 RayScratch g_ray_scratch[RAY_SCRATCH];
+int (*g_ray_cpu_count)(void) = sys_cpu_count;
 
 // Per worker: its thread and its two auto-reset events. A worker runs only
 // when all three were made; one without its start event would spin, and
@@ -76,7 +77,7 @@ int ray_init(void)
     // named only when the arena exists.
     g_ray_backend = g_ray_jit_enabled && g_jit_arena.base ? RAY_BACKEND_CPU_JIT : RAY_BACKEND_CPU_C;
 
-    int n = sys_cpu_count();
+    int n = g_ray_cpu_count();
     n = n < 1 ? 1 : (n > RAY_WORKERS_MAX ? RAY_WORKERS_MAX : n);
     g_ray_run = 1;
     g_ray_worker_count = n;

@@ -36,6 +36,8 @@ extern int32_t g_ray_backend;
 extern std::atomic<int32_t> g_ray_run;
 extern int32_t g_ray_worker_count; // 0 while the tracer is not running
 extern RayScratch g_ray_scratch[RAY_SCRATCH];
+// The processor count the worker pool is sized from (tests swap it).
+extern int (*g_ray_cpu_count)(void);
 
 // Starts the tracer; 1, also when it was already running.
 int ray_init(void);
