@@ -62,9 +62,8 @@ void fog_apply(Vec3f origin, Vec3f dir, float distance, Vec3f* colour, uint32_t 
 // The cheaper pass of probe rays.
 void fog_apply_probe(Vec3f origin, Vec3f dir, float distance, const RayEnvironment* env,
                      Vec3f* colour);
-void fog_march_shaft(Vec3f origin, Vec3f dir, float distance, const ConeShaft* shaft,
-                     float length, int shadows, int ambient, float jitter, int32_t steps,
-                     Vec3f* colour);
+void fog_march_shaft(Vec3f origin, Vec3f dir, float distance, const ConeShaft* shaft, float length,
+                     int shadows, int ambient, float jitter, int32_t steps, Vec3f* colour);
 // 1 with the interval [*t0, *t1] and four products of the ray against the
 // shaft: offset . dir, |offset|^2, offset . axis, dir . axis.
 int fog_shaft_interval(Vec3f origin, Vec3f dir, float distance, const ConeShaft* shaft,

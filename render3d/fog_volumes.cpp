@@ -63,8 +63,7 @@ static int fog_occluded(Vec3f o, Vec3f d, float tmax)
 }
 
 // Slab test with reciprocals kept off zero (+-1e-7); entry and exit distances.
-static void fog_slab(const float* mn, const float* mx, Vec3f o, Vec3f d, float* entry,
-                     float* exit)
+static void fog_slab(const float* mn, const float* mx, Vec3f o, Vec3f d, float* entry, float* exit)
 {
     const float oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
     float t_in = -INFINITY, t_out = INFINITY;
@@ -147,16 +146,16 @@ static void fog_build_shaft(const SceneLight* in, ConeShaft* s)
     SceneLight l = *in;
     if (l.direction.x == 0 && l.direction.y == 0 && l.direction.z == 0)
     {
-        ConeLight cone = {l.inner_angle, l.cone_angle, l.pitch, l.yaw, l.direction,
-                          l.cos_inner, l.cos_outer};
+        ConeLight cone = {l.inner_angle, l.cone_angle, l.pitch,    l.yaw,
+                          l.direction,   l.cos_inner,  l.cos_outer};
         light_setup_cone(&cone);
         l.direction = cone.direction;
         l.cos_inner = cone.cos_inner;
         l.cos_outer = cone.cos_outer;
     }
     s->origin = v3(l.x / 65536.0f, l.y / 65536.0f, l.z / 65536.0f);
-    s->axis = v3_unit(v3(l.direction.x / 65536.0f, l.direction.y / 65536.0f,
-                         l.direction.z / 65536.0f));
+    s->axis =
+        v3_unit(v3(l.direction.x / 65536.0f, l.direction.y / 65536.0f, l.direction.z / 65536.0f));
     if (l.r || l.g || l.b)
         s->colour = v3(l.r / 255.0f, l.g / 255.0f, l.b / 255.0f);
     else
@@ -197,10 +196,11 @@ void fog_compile_scene(const WorldScene* scene)
     int32_t nf = 0, nl = 0;
     if (scene)
     {
-        nf = scene->fog_count < 0 ? 0 : (scene->fog_count < FOG_BOXES ? scene->fog_count : FOG_BOXES);
-        nl = scene->light_count < 0 ? 0
-                                    : (scene->light_count < SCENE_LIGHTS ? scene->light_count
-                                                                         : SCENE_LIGHTS);
+        nf = scene->fog_count < 0 ? 0
+                                  : (scene->fog_count < FOG_BOXES ? scene->fog_count : FOG_BOXES);
+        nl = scene->light_count < 0
+                 ? 0
+                 : (scene->light_count < SCENE_LIGHTS ? scene->light_count : SCENE_LIGHTS);
     }
     uint32_t h = 0x811C9DC5u;
     if (scene)
@@ -259,8 +259,8 @@ void fog_compile_scene(const WorldScene* scene)
     for (int32_t k = 0; k < g_fog_volume_count; k++)
     {
         const FogBox* b = &g_fog_volumes[k];
-        g_fog_test_boxes[n++] = FogTestBox{{b->min[0], b->min[1], b->min[2], 0.0f, b->max[0],
-                                            b->max[1], b->max[2], 1000000.0f}};
+        g_fog_test_boxes[n++] = FogTestBox{
+            {b->min[0], b->min[1], b->min[2], 0.0f, b->max[0], b->max[1], b->max[2], 1000000.0f}};
     }
     for (int32_t k = 0; k < g_fog_shaft_count && n < JIT_FOG_BOXES; k++)
         g_fog_test_boxes[n++] = g_fog_shaft_box[k];
@@ -283,7 +283,8 @@ void fog_compile_scene(const WorldScene* scene)
         s_logged_boxes = n;
         console_print("[FOGVOL] JIT Raytracer shader compiled: %d fog volumes, %d cone shafts "
                       "(JIT: %s)\n",
-                      g_fog_volume_count, g_fog_shaft_count, g_fog_routine ? "ENABLED" : "DISABLED");
+                      g_fog_volume_count, g_fog_shaft_count,
+                      g_fog_routine ? "ENABLED" : "DISABLED");
     }
 }
 
@@ -358,9 +359,8 @@ int fog_shaft_interval(Vec3f origin, Vec3f dir, float distance, const ConeShaft*
 
 #define MARCH_MAX 64
 
-void fog_march_shaft(Vec3f origin, Vec3f dir, float distance, const ConeShaft* shaft,
-                     float length, int shadows, int ambient, float jitter, int32_t steps,
-                     Vec3f* colour)
+void fog_march_shaft(Vec3f origin, Vec3f dir, float distance, const ConeShaft* shaft, float length,
+                     int shadows, int ambient, float jitter, int32_t steps, Vec3f* colour)
 {
     if (!shaft || !colour || steps <= 0)
         return;
@@ -408,7 +408,8 @@ void fog_march_shaft(Vec3f origin, Vec3f dir, float distance, const ConeShaft* s
     if (shadows)
     {
         // Visibility of sample i: towards the apex, up to its distance less 0.04.
-        auto visible = [&](int i, int cached) -> int {
+        auto visible = [&](int i, int cached) -> int
+        {
             if (rs[i] < 0.05f)
                 return 1;
             const Vec3f pt = v3_mad(origin, dir, ts[i]);
@@ -448,8 +449,10 @@ void fog_march_shaft(Vec3f origin, Vec3f dir, float distance, const ConeShaft* s
         const float r = rs[i], t = ts[i];
         const float z = fmaxf(1e-4f, 1.25f - (t + f) / r);
         const float phase = 0.75f / (FOUR_PI * powf(z, 1.5f)) * 1.2f + 0.42f;
-        const float fall = (1.0f - r / shaft->range) * (1.0f - r / shaft->range) / (0.18f * r + 1.0f);
-        const float m = phase * fall * spot[i] * shaft->intensity * fminf(1.0f, 0.25f * t) * s * scale;
+        const float fall =
+            (1.0f - r / shaft->range) * (1.0f - r / shaft->range) / (0.18f * r + 1.0f);
+        const float m =
+            phase * fall * spot[i] * shaft->intensity * fminf(1.0f, 0.25f * t) * s * scale;
         S = v3_mad(S, shaft->colour, m);
     }
     if (ambient && optical > 0.01f)
@@ -483,7 +486,8 @@ void fog_apply(Vec3f origin, Vec3f dir, float distance, Vec3f* colour, uint32_t 
     if (!colour || !(distance > 0.001f) || mask == 0)
         return;
     const int32_t n = g_fog_volume_count;
-    const float jitter = [&] {
+    const float jitter = [&]
+    {
         float x = fabsf(12.9898f * dir.x + 78.233f * dir.y + 37.719f * dir.z) * 43758.547f;
         return x - floorf(x);
     }();
@@ -554,7 +558,8 @@ void fog_apply(Vec3f origin, Vec3f dir, float distance, Vec3f* colour, uint32_t 
                                    env->light_strength * 0.2f * 0.85f;
                 int seen[5];
                 const Vec3f to_sun = v3_scale(env->sun_light_dir, -1.0f);
-                auto test = [&](int j) {
+                auto test = [&](int j)
+                {
                     const Vec3f p = v3_mad(origin, dir, entry + (jitter + (float)j) * step);
                     return fog_occluded(p, to_sun, 16.0f) ? 0 : 1;
                 };
@@ -605,8 +610,8 @@ void fog_apply(Vec3f origin, Vec3f dir, float distance, Vec3f* colour, uint32_t 
         return;
     for (int32_t k = 0; k < g_fog_shaft_count; k++)
         if (shaft_bits >> (k % 32) & 1u)
-            fog_march_shaft(origin, dir, d2, &g_fog_shafts[k], g_fog_shaft_length[k], 1, 1,
-                            jitter, 4, colour);
+            fog_march_shaft(origin, dir, d2, &g_fog_shafts[k], g_fog_shaft_length[k], 1, 1, jitter,
+                            4, colour);
 }
 
 void fog_apply_probe(Vec3f origin, Vec3f dir, float distance, const RayEnvironment* env,

@@ -64,8 +64,8 @@ typedef void(JIT_MS* JitEntryFn)(const RayHit* hit, const RayLight* lights, int3
 // coefficients: the four quadruples of a probe; normal x, y, z; out r, g, b.
 typedef void(JIT_MS* JitShEvalFn)(const float* coefficients, const float* normal, float* out);
 typedef void(JIT_MS* JitVolumeFn)(const Vec3f* origin, const Vec3f* dir, float t, Vec3f* colour);
-typedef void(JIT_MS* JitFogTargetFn)(const Vec3f* origin, const Vec3f* dir, float t,
-                                     Vec3f* colour, uint32_t mask);
+typedef void(JIT_MS* JitFogTargetFn)(const Vec3f* origin, const Vec3f* dir, float t, Vec3f* colour,
+                                     uint32_t mask);
 
 extern JitArena g_jit_arena;
 extern int32_t g_ray_jit_enabled; // 1: the emitted routines are used
@@ -73,9 +73,9 @@ extern JitEntryFn g_jit_material_entries[MATERIAL_SLOTS];
 extern JitEntryFn g_jit_gi_stubs[MATERIAL_SLOTS];
 extern JitEntryFn g_jit_default_entry; // stored, never called
 extern JitShEvalFn g_jit_sh_eval;
-extern uint8_t* g_jit_fog_region;  // carved once per rewind
-extern int32_t g_jit_fog_count;    // volumes of the emitted fog code, -1 none
-extern const void* g_jit_fog_target; // what the fog code calls
+extern uint8_t* g_jit_fog_region;                  // carved once per rewind
+extern int32_t g_jit_fog_count;                    // volumes of the emitted fog code, -1 none
+extern const void* g_jit_fog_target;               // what the fog code calls
 extern FogTestBox g_fog_test_boxes[JIT_FOG_BOXES]; // filled by the fog compile
 
 // Allocates the block; 0 when no executable memory could be had.

@@ -191,14 +191,15 @@ Vec3f* gi_sample_probes(Vec3f* out, Vec3f p, Vec3f n)
 {
     const RayEnvironment& env = g_ray_environment;
     const float r = (1.0f + n.y) / 2.0f;
-    const Vec3f ambient =
-        v3_scale(v3_add(v3_scale(env.sky_ambient, r), v3_scale(env.ground_ambient, 1.0f - r)), 0.35f);
+    const Vec3f ambient = v3_scale(
+        v3_add(v3_scale(env.sky_ambient, r), v3_scale(env.ground_ambient, 1.0f - r)), 0.35f);
 
     int32_t vi = 0;
     if (g_probe_volume_count >= 2)
     {
         const int32_t h = t_volume_hint;
-        if (h == 0 && !g_probe_volume[0].layered && box_distance2(&g_probe_volume[0], p, 0.6f) == 0.0f)
+        if (h == 0 && !g_probe_volume[0].layered &&
+            box_distance2(&g_probe_volume[0], p, 0.6f) == 0.0f)
             vi = 0;
         else if (h >= 1 && h < g_probe_volume_count &&
                  box_distance2(&g_probe_volume[h], p, 0.3f) == 0.0f)
@@ -210,8 +211,10 @@ Vec3f* gi_sample_probes(Vec3f* out, Vec3f p, Vec3f n)
     for (;;)
     {
         const ProbeVolume* V = &g_probe_volume[vi];
-        const float gx = clamp_cell((n.x * V->spacing[0] * 0.45f + p.x - V->min[0]) * V->inv_spacing[0], V->nx);
-        const float gz = clamp_cell((n.z * V->spacing[2] * 0.35f + p.z - V->min[2]) * V->inv_spacing[2], V->nz);
+        const float gx =
+            clamp_cell((n.x * V->spacing[0] * 0.45f + p.x - V->min[0]) * V->inv_spacing[0], V->nx);
+        const float gz =
+            clamp_cell((n.z * V->spacing[2] * 0.35f + p.z - V->min[2]) * V->inv_spacing[2], V->nz);
         float gy;
         if (!V->layered)
             gy = (n.y * V->spacing[1] * 0.45f + p.y - V->min[1]) * V->inv_spacing[1];
@@ -546,8 +549,9 @@ void gi_update_probe(int32_t index, const RayLight* lights, int32_t count,
         const Vec3f b = g_probe_dirs[i];
         const Vec3f t = v3(b.x * site->heading_cos + b.z * site->heading_sin, b.y,
                            b.z * site->heading_cos - b.x * site->heading_sin);
-        const Vec3f d = v3(R[0] * t.x + R[1] * t.y + R[2] * t.z, R[3] * t.x + R[4] * t.y + R[5] * t.z,
-                           R[6] * t.x + R[7] * t.y + R[8] * t.z);
+        const Vec3f d =
+            v3(R[0] * t.x + R[1] * t.y + R[2] * t.z, R[3] * t.x + R[4] * t.y + R[5] * t.z,
+               R[6] * t.x + R[7] * t.y + R[8] * t.z);
         RayHit hit;
         memset(&hit, 0, sizeof(hit));
         Vec3f c;
@@ -590,8 +594,8 @@ void gi_update_probe(int32_t index, const RayLight* lights, int32_t count,
                 const float tr = g_materials.transmission[m] / 255.0f;
                 if (tr > 0.12f && world)
                 {
-                    const Vec3f nf = v3_dot(hit.normal, d) < 0.0f ? hit.normal
-                                                                  : v3_scale(hit.normal, -1.0f);
+                    const Vec3f nf =
+                        v3_dot(hit.normal, d) < 0.0f ? hit.normal : v3_scale(hit.normal, -1.0f);
                     const uint8_t ior = g_materials.ior[m];
                     const float eta = 100.0f / (float)(ior <= 100 ? 133 : ior);
                     const Vec3f td = v3_unit(v3_sub(v3_scale(d, eta), v3_scale(nf, 1.0f - eta)));

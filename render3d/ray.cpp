@@ -111,8 +111,8 @@ unsigned ray_worker_thread(void* arg)
         else
             for (int32_t p = J.probe_counter.fetch_add(1); p < J.probe_count;
                  p = J.probe_counter.fetch_add(1))
-                gi_update_probe(J.probe_list ? J.probe_list[p] : p, g_ray_lights,
-                                g_ray_light_count, &g_ray_environment);
+                gi_update_probe(J.probe_list ? J.probe_list[p] : p, g_ray_lights, g_ray_light_count,
+                                &g_ray_environment);
         sys_event_set(&s_done[i]);
     }
     return 0;
@@ -140,8 +140,8 @@ static void ray_dispatch(void)
                 ray_render_tile(t);
         else
             for (int32_t p = 0; p < J.probe_count; p++)
-                gi_update_probe(J.probe_list ? J.probe_list[p] : p, g_ray_lights,
-                                g_ray_light_count, &g_ray_environment);
+                gi_update_probe(J.probe_list ? J.probe_list[p] : p, g_ray_lights, g_ray_light_count,
+                                &g_ray_environment);
         return;
     }
     for (int i = 0; i < g_ray_worker_count; i++)
@@ -152,8 +152,7 @@ static void ray_dispatch(void)
             sys_event_wait(&s_done[i], SYS_WAIT_INFINITE);
 }
 
-int ray_render_frame(int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1,
-                     int32_t y1)
+int ray_render_frame(int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (!g_ray_camera || width <= 0 || height <= 0)
         return 0;

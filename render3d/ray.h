@@ -55,7 +55,6 @@ int32_t ray_workers_running(void);
 // Renders the rectangle [x0, x1) x [y0, y1) of a width x height target into
 // the RGBA and depth buffers, tile by tile on the workers (on the calling
 // thread when none runs). Nothing happens without a camera. 1 when rendered.
-int ray_render_frame(int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1,
-                     int32_t y1);
+int ray_render_frame(int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Refreshes count probes: list[p], or p itself when list is null.
 void ray_update_probes(const uint16_t* list, int32_t count);

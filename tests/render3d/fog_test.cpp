@@ -115,10 +115,10 @@ TEST_F(FogTest, UnchangedSceneIsNotRebuiltAndOneByteIs)
 
 TEST_F(FogTest, ShaftsFromSpotLights)
 {
-    spot(10, 40, 0);       // full strength, white by its type
-    spot(10, 40, 1);       // no shaft
-    spot(0, 40, 0);        // no range
-    spot(10, 0, 0);        // omni
+    spot(10, 40, 0); // full strength, white by its type
+    spot(10, 40, 1); // no shaft
+    spot(0, 40, 0);  // no range
+    spot(10, 0, 0);  // omni
     SceneLight& half = spot(80, 40, 128);
     half.r = 255;
     half.type = 3;
@@ -191,14 +191,14 @@ TEST_F(FogTest, DenseFogTakesTheInScatterColour)
     // The emitted routine gives the same as the C pass for these rays.
     ASSERT_NE(g_fog_routine, nullptr);
     for (const auto& c : cases)
-        {
-            if (c.mask != 0xFFFFFFFFu)
-                continue;
-            Vec3f a = v3(1, 1, 1), b = a;
-            fog_apply(c.o, c.d, c.dist, &a, 0xFFFFFFFFu);
-            g_fog_routine(&c.o, &c.d, c.dist, &b);
-            EXPECT_EQ(memcmp(&a, &b, sizeof(a)), 0) << c.what;
-        }
+    {
+        if (c.mask != 0xFFFFFFFFu)
+            continue;
+        Vec3f a = v3(1, 1, 1), b = a;
+        fog_apply(c.o, c.d, c.dist, &a, 0xFFFFFFFFu);
+        g_fog_routine(&c.o, &c.d, c.dist, &b);
+        EXPECT_EQ(memcmp(&a, &b, sizeof(a)), 0) << c.what;
+    }
 }
 
 TEST_F(FogTest, ShaftBrightensRaysThroughItsCone)
@@ -208,10 +208,12 @@ TEST_F(FogTest, ShaftBrightensRaysThroughItsCone)
     ASSERT_EQ(g_fog_shaft_count, 1);
     float t0, t1, p[4];
     // Across the beam 2 below the apex: inside the cone for |x| < 2 tan 30.
-    ASSERT_EQ(fog_shaft_interval(v3(-5, 3, 0), v3(1, 0, 0), 100, &g_fog_shafts[0], 10, &t0, &t1, p), 1);
+    ASSERT_EQ(fog_shaft_interval(v3(-5, 3, 0), v3(1, 0, 0), 100, &g_fog_shafts[0], 10, &t0, &t1, p),
+              1);
     EXPECT_NEAR(t0, 5.0f - 1.1547f, 1e-3f);
     EXPECT_NEAR(t1, 5.0f + 1.1547f, 1e-3f);
-    EXPECT_EQ(fog_shaft_interval(v3(-5, 7, 0), v3(1, 0, 0), 100, &g_fog_shafts[0], 10, &t0, &t1, p), 0);
+    EXPECT_EQ(fog_shaft_interval(v3(-5, 7, 0), v3(1, 0, 0), 100, &g_fog_shafts[0], 10, &t0, &t1, p),
+              0);
     Vec3f in = v3(0.1f, 0.1f, 0.1f), beside = in;
     fog_apply(v3(-5, 3, 0), v3(1, 0, 0), 100, &in, 0xFFFFFFFFu);
     fog_apply(v3(-5, 7, 0), v3(1, 0, 0), 100, &beside, 0xFFFFFFFFu);

@@ -63,15 +63,18 @@ Bytes cat(std::initializer_list<Bytes> parts)
 // The slab test written out by hand, displacement by displacement.
 Bytes slab_bytes(uint32_t a, uint32_t b)
 {
-    return cat({{0x0F, 0x28, 0x80}, le32(a), {0x0F, 0x5C, 0xC4, 0x0F, 0x59, 0xC5},
-                {0x0F, 0x28, 0x88}, le32(b),
-                {0x0F, 0x5C, 0xCC, 0x0F, 0x59, 0xCD, 0x0F, 0x28, 0xD8, 0x0F, 0x5D, 0xC1, 0x0F,
-                 0x5F, 0xCB, 0x66, 0x0F, 0x70, 0xD8, 0x55, 0xF3, 0x0F, 0x5F, 0xC3, 0x66, 0x0F,
-                 0x70, 0xD8, 0xAA, 0xF3, 0x0F, 0x5F, 0xC3, 0x0F, 0x57, 0xDB, 0xF3, 0x0F, 0x5F,
-                 0xC3, 0x66, 0x0F, 0x70, 0xD9, 0x55, 0xF3, 0x0F, 0x5D, 0xCB, 0x66, 0x0F, 0x70,
-                 0xD9, 0xAA, 0xF3, 0x0F, 0x5D, 0xCB, 0xF3, 0x0F, 0x5D, 0xCA, 0xF3, 0x0F, 0x5D,
-                 0x88},
-                le32(b + 12), {0x0F, 0x2E, 0xC8}});
+    return cat({{0x0F, 0x28, 0x80},
+                le32(a),
+                {0x0F, 0x5C, 0xC4, 0x0F, 0x59, 0xC5},
+                {0x0F, 0x28, 0x88},
+                le32(b),
+                {0x0F, 0x5C, 0xCC, 0x0F, 0x59, 0xCD, 0x0F, 0x28, 0xD8, 0x0F, 0x5D, 0xC1, 0x0F, 0x5F,
+                 0xCB, 0x66, 0x0F, 0x70, 0xD8, 0x55, 0xF3, 0x0F, 0x5F, 0xC3, 0x66, 0x0F, 0x70, 0xD8,
+                 0xAA, 0xF3, 0x0F, 0x5F, 0xC3, 0x0F, 0x57, 0xDB, 0xF3, 0x0F, 0x5F, 0xC3, 0x66, 0x0F,
+                 0x70, 0xD9, 0x55, 0xF3, 0x0F, 0x5D, 0xCB, 0x66, 0x0F, 0x70, 0xD9, 0xAA, 0xF3, 0x0F,
+                 0x5D, 0xCB, 0xF3, 0x0F, 0x5D, 0xCA, 0xF3, 0x0F, 0x5D, 0x88},
+                le32(b + 12),
+                {0x0F, 0x2E, 0xC8}});
 }
 
 void plain_material(int m)
@@ -90,7 +93,8 @@ TEST_F(JitTest, ThunkAndShEvaluatorAreTheTablesBytes)
 {
     uint8_t* thunk = (uint8_t*)jit_emit_thunk();
     ASSERT_NE(thunk, nullptr);
-    EXPECT_EQ(bytes_at(thunk, 12), cat({{0x48, 0xB8}, le64((const void*)&jit_shade_entry), {0xFF, 0xE0}}));
+    EXPECT_EQ(bytes_at(thunk, 12),
+              cat({{0x48, 0xB8}, le64((const void*)&jit_shade_entry), {0xFF, 0xE0}}));
     EXPECT_EQ(g_jit_arena.used, 12u);
 
     uint8_t* sh = (uint8_t*)jit_emit_sh_eval();
@@ -134,22 +138,86 @@ TEST_F(JitTest, GiStubBlocksAndCode)
     const float k = 0.31830987f;
     const StubCase cases[] = {
         {"untextured red", 5, {255, 0, 0}, {0, 0, 0}, 0, 0, 0, {k, 0, 0}, 0, {0, 0, 0}},
-        {"no albedo bytes: grey", 6, {0, 0, 0}, {0, 0, 0}, 0, 0, 0,
-         {0.6f * k, 0.6f * k, 0.6f * k}, 0, {0, 0, 0}},
-        {"intensity 31: scale 1, the emissive bytes", 7, {10, 20, 30}, {255, 51, 0}, 31, 0, 0,
-         {10 / 255.0f * k, 20 / 255.0f * k, 30 / 255.0f * k}, 0, {1.0f, 0.2f, 0}},
-        {"intensity 255 without bytes: the albedo x 1.6", 8, {0, 0, 255}, {0, 0, 0}, 255, 0, 0,
-         {0, 0, k}, 0, {0, 0, 1.6f}},
-        {"emissive flag, intensity 0: scale 1", 9, {0, 255, 0}, {0, 0, 0}, 0, MAT_EMISSIVE, 0,
-         {0, k, 0}, 0, {0, 1.0f, 0}},
-        {"intensity 62: 1 + 0.6 x 31/224", 10, {255, 255, 255}, {0, 0, 0}, 62, 0, 0,
-         {k, k, k}, 0, {1.0830357f, 1.0830357f, 1.0830357f}},
-        {"textured without emission: flag 1", 11, {0, 0, 0}, {0, 0, 0}, 0, 0, 1,
-         {0.6f * k, 0.6f * k, 0.6f * k}, 1.0f, {0, 0, 0}},
-        {"textured, intensity 255: flag 2.6", 12, {0, 0, 0}, {255, 0, 0}, 255, 0, 1,
-         {0.6f * k, 0.6f * k, 0.6f * k}, 2.6f, {1.6f, 0, 0}},
-        {"slot 768: grey, no flag", 768, {0, 0, 0}, {0, 0, 0}, 0, 0, 0,
-         {0.6f * k, 0.6f * k, 0.6f * k}, 0, {0, 0, 0}},
+        {"no albedo bytes: grey",
+         6,
+         {0, 0, 0},
+         {0, 0, 0},
+         0,
+         0,
+         0,
+         {0.6f * k, 0.6f * k, 0.6f * k},
+         0,
+         {0, 0, 0}},
+        {"intensity 31: scale 1, the emissive bytes",
+         7,
+         {10, 20, 30},
+         {255, 51, 0},
+         31,
+         0,
+         0,
+         {10 / 255.0f * k, 20 / 255.0f * k, 30 / 255.0f * k},
+         0,
+         {1.0f, 0.2f, 0}},
+        {"intensity 255 without bytes: the albedo x 1.6",
+         8,
+         {0, 0, 255},
+         {0, 0, 0},
+         255,
+         0,
+         0,
+         {0, 0, k},
+         0,
+         {0, 0, 1.6f}},
+        {"emissive flag, intensity 0: scale 1",
+         9,
+         {0, 255, 0},
+         {0, 0, 0},
+         0,
+         MAT_EMISSIVE,
+         0,
+         {0, k, 0},
+         0,
+         {0, 1.0f, 0}},
+        {"intensity 62: 1 + 0.6 x 31/224",
+         10,
+         {255, 255, 255},
+         {0, 0, 0},
+         62,
+         0,
+         0,
+         {k, k, k},
+         0,
+         {1.0830357f, 1.0830357f, 1.0830357f}},
+        {"textured without emission: flag 1",
+         11,
+         {0, 0, 0},
+         {0, 0, 0},
+         0,
+         0,
+         1,
+         {0.6f * k, 0.6f * k, 0.6f * k},
+         1.0f,
+         {0, 0, 0}},
+        {"textured, intensity 255: flag 2.6",
+         12,
+         {0, 0, 0},
+         {255, 0, 0},
+         255,
+         0,
+         1,
+         {0.6f * k, 0.6f * k, 0.6f * k},
+         2.6f,
+         {1.6f, 0, 0}},
+        {"slot 768: grey, no flag",
+         768,
+         {0, 0, 0},
+         {0, 0, 0},
+         0,
+         0,
+         0,
+         {0.6f * k, 0.6f * k, 0.6f * k},
+         0,
+         {0, 0, 0}},
     };
     for (const StubCase& c : cases)
     {
@@ -185,10 +253,11 @@ TEST_F(JitTest, GiStubBlocksAndCode)
         }
         EXPECT_FLOAT_EQ(f[3], c.flag);
         EXPECT_EQ(f[7], (float)c.m);
-        EXPECT_EQ(bytes_at(code, 36),
-                  cat({{0x48, 0x83, 0xEC, 0x28, 0x48, 0xB8}, le64(block),
-                       {0x48, 0x89, 0x44, 0x24, 0x20, 0x48, 0xB8}, le64((const void*)&gi_light_probe),
-                       {0xFF, 0xD0, 0x48, 0x83, 0xC4, 0x28, 0xC3}}));
+        EXPECT_EQ(bytes_at(code, 36), cat({{0x48, 0x83, 0xEC, 0x28, 0x48, 0xB8},
+                                           le64(block),
+                                           {0x48, 0x89, 0x44, 0x24, 0x20, 0x48, 0xB8},
+                                           le64((const void*)&gi_light_probe),
+                                           {0xFF, 0xD0, 0x48, 0x83, 0xC4, 0x28, 0xC3}}));
     }
     g_tex_albedo.slots[3].pixels = nullptr;
 }
@@ -262,8 +331,7 @@ uint32_t g_mask;
 const void* g_seen[3];
 float g_seen_t;
 
-JIT_MS void record_fog(const Vec3f* origin, const Vec3f* dir, float t, Vec3f* colour,
-                       uint32_t mask)
+JIT_MS void record_fog(const Vec3f* origin, const Vec3f* dir, float t, Vec3f* colour, uint32_t mask)
 {
     g_calls++;
     g_mask = mask;
@@ -280,21 +348,25 @@ FogTestBox box(float x0, float y0, float z0, float x1, float y1, float z1, float
 
 Bytes fog_code_bytes(int n, const uint8_t* region, const void* target)
 {
-    Bytes code = cat({{0x48, 0xB8}, le64(region),
-                      {0xF2, 0x0F, 0x10, 0x21, 0xF3, 0x0F, 0x10, 0x41, 0x08, 0x0F, 0x16, 0xE0,
-                       0xF2, 0x0F, 0x10, 0x2A, 0xF3, 0x0F, 0x10, 0x42, 0x08, 0x0F, 0x16, 0xE8,
-                       0x0F, 0x28, 0xC5, 0x0F, 0x54, 0x00, 0x0F, 0x54, 0x68, 0x10, 0x0F, 0x5F,
-                       0x68, 0x20, 0x0F, 0x56, 0xE8, 0x0F, 0x28, 0x40, 0x30, 0x0F, 0x5E, 0xC5,
-                       0x0F, 0x28, 0xE8}});
+    Bytes code = cat({{0x48, 0xB8},
+                      le64(region),
+                      {0xF2, 0x0F, 0x10, 0x21, 0xF3, 0x0F, 0x10, 0x41, 0x08, 0x0F, 0x16, 0xE0, 0xF2,
+                       0x0F, 0x10, 0x2A, 0xF3, 0x0F, 0x10, 0x42, 0x08, 0x0F, 0x16, 0xE8, 0x0F, 0x28,
+                       0xC5, 0x0F, 0x54, 0x00, 0x0F, 0x54, 0x68, 0x10, 0x0F, 0x5F, 0x68, 0x20, 0x0F,
+                       0x56, 0xE8, 0x0F, 0x28, 0x40, 0x30, 0x0F, 0x5E, 0xC5, 0x0F, 0x28, 0xE8}});
     if (n >= 2)
         code = cat({code, slab_bytes(64, 80), {0x77, 0x01, 0xC3}});
     code = cat({code, {0x45, 0x31, 0xD2}});
     for (int i = 0; i < n; i++)
-        code = cat({code, slab_bytes(96 + 32 * i, 112 + 32 * i), {0x76, 0x07, 0x41, 0x81, 0xCA},
+        code = cat({code,
+                    slab_bytes(96 + 32 * i, 112 + 32 * i),
+                    {0x76, 0x07, 0x41, 0x81, 0xCA},
                     le32(1u << i)});
-    return cat({code, {0x45, 0x85, 0xD2, 0x75, 0x01, 0xC3, 0x48, 0x83, 0xEC, 0x28, 0x44, 0x89,
-                       0x54, 0x24, 0x20, 0x48, 0xB8},
-                le64(target), {0xFF, 0xD0, 0x48, 0x83, 0xC4, 0x28, 0xC3}});
+    return cat({code,
+                {0x45, 0x85, 0xD2, 0x75, 0x01, 0xC3, 0x48, 0x83, 0xEC, 0x28, 0x44, 0x89, 0x54, 0x24,
+                 0x20, 0x48, 0xB8},
+                le64(target),
+                {0xFF, 0xD0, 0x48, 0x83, 0xC4, 0x28, 0xC3}});
 }
 
 TEST_F(JitTest, FogRoutineBytesRegionAndSizes)
@@ -325,8 +397,8 @@ TEST_F(JitTest, FogRoutineBytesRegionAndSizes)
         EXPECT_EQ(memcmp(region, rows, 32), 0);
         const float eps[8] = {1e-7f, 1e-7f, 1e-7f, 1, 1, 1, 1, 1};
         EXPECT_EQ(memcmp(region + 32, eps, 32), 0);
-        const float uni[8] = {0, -1, -2, 0, (float)(s.emitted - 1) + 0.5f, 3, 4,
-                              s.emitted > 7 ? 55.0f : 40.0f};
+        const float uni[8] = {
+            0, -1, -2, 0, (float)(s.emitted - 1) + 0.5f, 3, 4, s.emitted > 7 ? 55.0f : 40.0f};
         EXPECT_EQ(memcmp(region + 64, uni, 32), 0);
         EXPECT_EQ(memcmp(region + 96, boxes, (size_t)s.emitted * 32), 0);
     }
@@ -343,7 +415,7 @@ TEST_F(JitTest, FogRoutineReusesItsCodeAndEmptiesToARet)
     memset(fn + 200, 0x90, 1); // a mark the reuse must keep
     FogTestBox b[2] = {box(0, 0, 20, 1, 1, 21, 1e6f), box(5, 5, 5, 6, 6, 6, 1e6f)};
     EXPECT_EQ((uint8_t*)(void*)jit_compile_fog_volumes_for(2, b, record_fog), fn);
-    EXPECT_EQ(fn[200], 0x90);                            // code kept
+    EXPECT_EQ(fn[200], 0x90);                           // code kept
     EXPECT_EQ(memcmp(g_jit_fog_region + 96, b, 64), 0); // boxes rewritten
     // Another target writes the code again.
     jit_compile_fog_volumes_for(2, b, jit_fog_target);
@@ -399,8 +471,8 @@ TEST_F(JitTest, FogRoutineMasksMatchAPlainSlabTest)
         {
             float cx = 20 * u(rng), cy = 20 * u(rng), cz = 20 * u(rng);
             float h = 1.5f + fabsf(3 * u(rng));
-            boxes.push_back(box(cx - h, cy - h, cz - h, cx + h, cy + h, cz + h,
-                                i % 3 == 0 ? 40.0f : 1e6f));
+            boxes.push_back(
+                box(cx - h, cy - h, cz - h, cx + h, cy + h, cz + h, i % 3 == 0 ? 40.0f : 1e6f));
         }
         JitVolumeFn fn = jit_compile_fog_volumes_for(n, boxes.data(), record_fog);
         ASSERT_NE(fn, nullptr);

@@ -57,8 +57,8 @@ struct LiquidTest : ::testing::Test
 
 TEST_F(LiquidTest, CompileTakesEnabledLiquidsWithExtinction)
 {
-    add(0, 0, 0, 1, 0, 10, 10, 10);                  // no extinction
-    add(0, 0, 0, 1, 1, 10, 10, 10).enabled = 0;      // off
+    add(0, 0, 0, 1, 0, 10, 10, 10);             // no extinction
+    add(0, 0, 0, 1, 1, 10, 10, 10).enabled = 0; // off
     LiquidVolume& w = add(1, 2, 3, 0.5f, 2, 255, 255, 255);
     w.caustic_strength = 51;
     LiquidVolume& x = add(0, 0, 0, 1, 0.5f, 0, 51, 102);
@@ -71,7 +71,7 @@ TEST_F(LiquidTest, CompileTakesEnabledLiquidsWithExtinction)
     for (int k = 0; k < 3; k++)
     {
         EXPECT_FLOAT_EQ(a.absorb[k], 5.0f); // 2.5 x extinction
-        EXPECT_FLOAT_EQ(a.tint[k], 0.0f);  // towards black
+        EXPECT_FLOAT_EQ(a.tint[k], 0.0f);   // towards black
     }
     EXPECT_FLOAT_EQ(a.caustic_strength, 0.2f);
     EXPECT_FLOAT_EQ(a.caustic_speed, 1.0f); // 0 reads as 64

@@ -87,8 +87,8 @@ struct RayWorkersTest : ::testing::Test
 
     // Starts the tracer with that many workers (0: not started, the caller
     // renders), builds the scene and renders it whole.
-    Picture render(int cpus, int jit, int with_media, int x0 = 0, int y0 = 0,
-                   int x1 = RAY_SCENE_W, int y1 = RAY_SCENE_H)
+    Picture render(int cpus, int jit, int with_media, int x0 = 0, int y0 = 0, int x1 = RAY_SCENE_W,
+                   int y1 = RAY_SCENE_H)
     {
         RayScene scene;
         scene.build();
@@ -283,7 +283,8 @@ TEST_F(RayWorkersTest, StartUpLinesWorkerCountsAndShutdown)
     g_fake_cpus = 1;
     ray_init();
     // 1 worker and "CPU C" fit in the line whole.
-    EXPECT_EQ(console_lines().back(), "RAYTRC: Initialized with 1 worker threads (Active Backend: CPU ");
+    EXPECT_EQ(console_lines().back(),
+              "RAYTRC: Initialized with 1 worker threads (Active Backend: CPU ");
 }
 
 TEST_F(RayWorkersTest, ProbesRefreshedOnTheWorkersAndSampled)

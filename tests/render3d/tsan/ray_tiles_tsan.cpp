@@ -43,20 +43,19 @@ TEST(RayTilesTsan, FramesAndProbesOnEightWorkers)
     l.enabled = 1;
     fog_compile_scene(media);
     liqvol_compile(media);
-    std::vector<uint32_t> rgba(RAY_SCENE_W * RAY_SCENE_H), first;
+    std::vector<uint32_t> rgba(RAY_SCENE_W * RAY_SCENE_H);
     std::vector<int32_t> depth(RAY_SCENE_W * RAY_SCENE_H);
     g_rgba_buffer = rgba.data();
     g_depth_buffer = depth.data();
+    // The first frame is lit before any probe refresh; the later two alike.
+    std::vector<std::vector<uint32_t>> frames;
     for (int frame = 0; frame < 3; frame++)
     {
         ASSERT_EQ(ray_render_frame(RAY_SCENE_W, RAY_SCENE_H, 0, 0, RAY_SCENE_W, RAY_SCENE_H), 1);
-        // The first frame is lit before any probe refresh; later ones alike.
-        if (frame == 1)
-            first = rgba;
-        if (frame == 2)
-            EXPECT_EQ(rgba, first);
+        frames.push_back(rgba);
         ray_update_probes(nullptr, 512);
     }
+    EXPECT_EQ(frames[1], frames[2]);
     g_rgba_buffer = nullptr;
     g_depth_buffer = nullptr;
     ray_test_reset();
