@@ -87,8 +87,10 @@ TEST_F(LiquidTest, CompileTakesEnabledLiquidsWithExtinction)
 
 TEST_F(LiquidTest, SeventeenthLiquidIsIgnored)
 {
-    for (int i = 0; i < 17; i++)
+    // The scene holds 16; a count of 17 reads no further.
+    for (int i = 0; i < 16; i++)
         add((float)i * 3, 0, 0, 1, 1, 0, 0, 0);
+    scene->liquid_count = 17;
     liqvol_compile(scene);
     EXPECT_EQ(g_liquid_volume_count, 16);
     EXPECT_FLOAT_EQ(g_liquid_volumes[15].min[0], 44.0f);
