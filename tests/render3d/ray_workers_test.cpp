@@ -139,14 +139,10 @@ int differing(const Picture& a, const Picture& b)
 TEST_F(RayWorkersTest, SamePictureOnOneAndSixteenWorkersWithAndWithoutEmittedCode)
 {
     const Picture base = render(1, 1, 1);
-    if (!g_jit_arena.base)
-    {
-        // The arena is gone after the shutdown; the routines existed while rendering.
-    }
     const struct
     {
         int cpus, jit;
-    } runs[] = {{16, 1}, {1, 0}, {16, 0}, {0, 1}, {0, 0}, {3, 1}};
+    } runs[] = {{16, 1}, {1, 0}, {16, 0}, {0, 1}, {0, 0}, {3, 1}}; // 0: on the caller, no arena
     for (const auto& r : runs)
     {
         SCOPED_TRACE(testing::Message() << r.cpus << " workers, emitted code " << r.jit);
