@@ -21,7 +21,7 @@ target_link_libraries(match PUBLIC world platform presentation shell)
 target_link_libraries(presentation PUBLIC match world platform shell)
 target_link_libraries(shell PUBLIC presentation match world platform render3d simulation)
 target_link_libraries(render3d PUBLIC platform)
-target_link_libraries(simulation PUBLIC render3d platform)
+target_link_libraries(simulation PUBLIC render3d platform PkgConfig::BULLET)
 set_property(TARGET platform world match presentation shell render3d simulation
              PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 

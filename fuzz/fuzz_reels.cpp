@@ -2,20 +2,33 @@
 // same slot file, which must agree on whether the reel is there. A refused
 // reel leaves the record empty; a loaded one starts every one of its clips.
 // Each input is tried as it is and once more with its checksum made right.
+// The archive draws every listed reel, and the first and last clips play
+// through the clip player and the VAR monitor at their first, middle and
+// last frames.
 #include <string.h>
 
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "match/match_record.h"
+#include "platform/draw2d.h"
 #include "platform/hash.h"
+#include "presentation/highlight_draw.h"
 #include "presentation/highlight_reels.h"
+#include "presentation/lighting.h"
+#include "presentation/replay_view.h"
+#include "shell/shell_state.h"
 #include "world/career_save.h"
 
 static std::vector<uint8_t> s_sealed;
+static uint8_t s_canvas[DRAW_W * DRAW_H];
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz_enter_temp_folder(argc, argv);
+    init_canvas_tables();
+    g_no_pair_table = 1; // the byte path: a new stadium per input stays cheap
+    init_lighting();
     return 0;
 }
 
@@ -42,8 +55,23 @@ static void try_reel(const uint8_t* data, size_t size)
                fuzz_text_ended(r->away_name, sizeof(r->away_name)) &&
                fuzz_text_ended(r->feed_caption, sizeof(r->feed_caption)) &&
                fuzz_text_ended(r->motm_name, sizeof(r->motm_name)));
+    draw_highlights_archive(s_canvas);
     for (int32_t i = 0; i < r->clip_count; i++)
+    {
         FUZZ_CHECK(start_clip_replay(reel, i) == 1);
+        if (i != 0 && i != r->clip_count - 1)
+            continue;
+        const float last = (float)(g_clip_match.replay.window_length - 1);
+        const float playheads[3] = {0.0f, last * 0.5f, last};
+        for (float p : playheads)
+        {
+            g_clip_match.phase = PHASE_REPLAY;
+            g_clip_match.replay.playhead = p;
+            draw_clip_player(s_canvas, &g_clip_match, r->clip_count);
+            g_clip_match.phase = PHASE_VAR_REVIEW;
+            draw_replay_view(s_canvas, &g_clip_match, p);
+        }
+    }
     FUZZ_CHECK(start_clip_replay(reel, r->clip_count) == 0);
     free_highlight_reel(reel);
 }

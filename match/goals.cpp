@@ -178,6 +178,7 @@ void run_goal_celebration(MatchRecord* m, float dt)
         r->title[0] = 0;
         r->caption[0] = 0;
         m->phase = PHASE_REPLAY;
+        g_replay_serial++;
     }
     else
         reset_for_kick_off(m, m->kickoff_team);

@@ -674,6 +674,7 @@ int32_t open_var_review(MatchRecord* m)
             m->officials.heat = clamp_f32(m->officials.heat + 6.0f, 0.0f, 100.0f);
     }
     m->phase = PHASE_VAR_REVIEW;
+    g_replay_serial++;
     m->officials.whistle_timer = 0.6f;
     play_sfx(SFX_SHORT_WHISTLE, 0.72f);
     return 1;

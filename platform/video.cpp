@@ -416,16 +416,27 @@ enum
     RL_RGBA
 };
 
+static const char* const DIRECT_UNIFORMS[2] = {"u_index", "u_colours"};
+
+enum
+{
+    DL_INDEX,
+    DL_COLOURS
+};
+
 static void programs_create(void)
 {
     GLuint vs = vga_compile_shader(GL_VERTEX_SHADER, PRESENT_VERTEX_SRC);
     g_video.pal_program = vga_link_program(vs, PRESENT_PALETTE_SRC);
     g_video.rgba_program = vga_link_program(vs, PRESENT_RGBA_SRC);
+    g_video.direct_program = vga_link_program(vs, PRESENT_DIRECT_SRC);
     glDeleteShader(vs);
     for (int i = 0; i < 9; i++)
         g_video.pal_loc[i] = glGetUniformLocation(g_video.pal_program, PAL_UNIFORMS[i]);
     for (int i = 0; i < 12; i++)
         g_video.rgba_loc[i] = glGetUniformLocation(g_video.rgba_program, RGBA_UNIFORMS[i]);
+    for (int i = 0; i < 2; i++)
+        g_video.direct_loc[i] = glGetUniformLocation(g_video.direct_program, DIRECT_UNIFORMS[i]);
 }
 
 static void quad_create(void)
@@ -444,10 +455,11 @@ static void quad_create(void)
 
 static void textures_create(void)
 {
-    GLuint t[2];
-    glGenTextures(2, t);
+    GLuint t[3];
+    glGenTextures(3, t);
     g_video.index_texture = t[0];
     g_video.rgba_texture = t[1];
+    g_video.colour_texture = t[2];
     for (int i = 0; i < 2; i++)
     {
         glBindTexture(GL_TEXTURE_2D, t[i]);
@@ -457,6 +469,12 @@ static void textures_create(void)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     textures_specify(g_canvas_width, g_canvas_height);
+    glBindTexture(GL_TEXTURE_1D, g_video.colour_texture);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA8, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g_video.colour_valid = 0;
 }
 
 // ---- start-up -------------------------------------------------------------------------
@@ -476,10 +494,12 @@ static void build_dither_rows(void)
 
 static GLFWwindow* create_window(int w, int h)
 {
-    // The presentation needs no more than 3.3; drivers that cannot give the
-    // 4.6 context asked for first (Mesa's software renderer stops at 4.5)
-    // get a second request.
-    static const int versions[2][2] = {{4, 6}, {3, 3}};
+    // The presentation needs no more than 3.3, the upscaler 4.3. A core
+    // request is a floor: drivers hand out the newest core context they
+    // have (4.6 where there is one), so 4.5 is asked for first. Asking for
+    // 4.6 would fail on Mesa's software renderer, and every failed request
+    // costs a whole window. Drivers without 4.5 get a second request.
+    static const int versions[2][2] = {{4, 5}, {3, 3}};
     for (int i = 0; i < 2; i++)
     {
         glfwDefaultWindowHints();
@@ -604,6 +624,21 @@ static void set_params(const int32_t* loc_res_first)
     glUniform1f(loc_res_first[6], p->smear);
 }
 
+// Rebuilds the bound colour texture when the palette copy differs from the
+// one it was built from. The copy is compared rather than flagged, because
+// anything may write g_video.palette (the loader, fades, tests).
+static void colours_refresh(void)
+{
+    if (g_video.colour_valid &&
+        memcmp(g_video.colour_source, g_video.palette, sizeof(g_video.palette)) == 0)
+        return;
+    uint8_t table[256 * 4];
+    vga_build_colour_table(g_video.palette, table);
+    glTexSubImage1D(GL_TEXTURE_1D, 0, 0, 256, GL_RGBA, GL_UNSIGNED_BYTE, table);
+    memcpy(g_video.colour_source, g_video.palette, sizeof(g_video.palette));
+    g_video.colour_valid = 1;
+}
+
 void vga_flip(const uint8_t* pixels)
 {
     if (!g_video.window)
@@ -613,7 +648,20 @@ void vga_flip(const uint8_t* pixels)
     glViewport(g_video.vp_x, g_video.vp_y, g_video.vp_w, g_video.vp_h);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-    if (!g_video.rgba_present)
+    if (!g_video.rgba_present && !g_video.present_full && vga_params_neutral(&g_video.params))
+    {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_1D, g_video.colour_texture);
+        colours_refresh();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g_video.index_texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, g_canvas_width, g_canvas_height, GL_RED,
+                        GL_UNSIGNED_BYTE, pixels ? pixels : g_canvas);
+        glUseProgram(g_video.direct_program);
+        glUniform1i(g_video.direct_loc[DL_INDEX], 0);
+        glUniform1i(g_video.direct_loc[DL_COLOURS], 1);
+    }
+    else if (!g_video.rgba_present)
     {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g_video.index_texture);
@@ -681,16 +729,18 @@ void vga_release_window(void)
     canvas_free();
     if (g_video.window)
     {
-        GLuint t[2] = {g_video.index_texture, g_video.rgba_texture};
-        glDeleteTextures(2, t);
+        GLuint t[3] = {g_video.index_texture, g_video.rgba_texture, g_video.colour_texture};
+        glDeleteTextures(3, t);
         glDeleteProgram(g_video.pal_program);
         glDeleteProgram(g_video.rgba_program);
+        glDeleteProgram(g_video.direct_program);
         glDeleteBuffers(1, &g_video.vertex_buffer);
         glDeleteVertexArrays(1, &g_video.vertex_array);
         glfwDestroyWindow(g_video.window);
     }
-    g_video.index_texture = g_video.rgba_texture = 0;
-    g_video.pal_program = g_video.rgba_program = 0;
+    g_video.index_texture = g_video.rgba_texture = g_video.colour_texture = 0;
+    g_video.pal_program = g_video.rgba_program = g_video.direct_program = 0;
+    g_video.colour_valid = 0;
     g_video.vertex_buffer = g_video.vertex_array = 0;
     g_video.window = nullptr;
     g_video.title_applied[0] = 0;

@@ -79,12 +79,18 @@ struct VideoState
     float palette[768];
     uint32_t pal_program;
     uint32_t rgba_program;
-    int32_t pal_loc[9];     // u_pal u_index u_res u_warp u_maskDark u_maskLight u_aberrShift
-                            // u_scanWeight u_smear
-    int32_t rgba_loc[12];   // u_res u_warp u_maskDark u_maskLight u_aberrShift u_scanWeight
-                            // u_smear u_crt_enabled u_overlay u_pal u_overlay_enabled u_rgba
-    uint32_t index_texture; // R8
-    uint32_t rgba_texture;  // RGBA8
+    uint32_t direct_program;  // index -> colour table lookup (neutral parameters)
+    int32_t pal_loc[9];       // u_pal u_index u_res u_warp u_maskDark u_maskLight u_aberrShift
+                              // u_scanWeight u_smear
+    int32_t rgba_loc[12];     // u_res u_warp u_maskDark u_maskLight u_aberrShift u_scanWeight
+                              // u_smear u_crt_enabled u_overlay u_pal u_overlay_enabled u_rgba
+    int32_t direct_loc[2];    // u_index u_colours
+    uint32_t index_texture;   // R8
+    uint32_t rgba_texture;    // RGBA8
+    uint32_t colour_texture;  // 1D RGBA8, 256 entries: the direct program's colour per index
+    float colour_source[768]; // the palette the colour texture was built from
+    int32_t colour_valid;     // colour_source and the texture are in step
+    int32_t present_full;     // 1: the palette program even with neutral parameters
     uint32_t vertex_buffer;
     uint32_t vertex_array;
     int32_t timer_period; // 1 ms timer period requested
@@ -117,6 +123,12 @@ void vga_release_window(void);
 
 // Refreshes the palette uniform copy from the 6-bit palette (v / 63).
 void vga_palette_to_floats(void);
+
+// 1 when every presentation stage is neutral (the direct program may be used).
+int vga_params_neutral(const PresentParams* p);
+// The colour the palette program shows with neutral parameters for each of
+// the 256 entries of palette (768 floats, 0..1): R, G, B, 255 per entry.
+void vga_build_colour_table(const float* palette, uint8_t* rgba);
 
 // Sets the title base (at most 255 characters) and recomposes the title.
 void platfrm_set_title_base(const char* base);

@@ -452,6 +452,9 @@ int32_t delete_highlight_reel(int32_t slot)
     sys_path_resolve(path, real, sizeof(real));
     if (real[0] == 0 || remove(real) != 0)
         return 0;
+    // The clip player's reel of this slot is gone with its file.
+    if (g_loaded_reel.loaded && g_loaded_reel.slot == slot)
+        free_highlight_reel(&g_loaded_reel);
     if (slot == g_highlight_slot)
     {
         g_highlight_slot = -1;
@@ -538,5 +541,6 @@ int32_t start_clip_replay(HighlightReel* reel, int32_t clip)
 
     int32_t n = c->frame_count < REPLAY_RING_FRAMES ? c->frame_count : REPLAY_RING_FRAMES;
     memcpy(g_replay_ring, reel->frames[clip], (size_t)n * sizeof(ReplayFrame));
+    g_replay_serial++;
     return 1;
 }

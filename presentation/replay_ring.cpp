@@ -9,6 +9,7 @@
 #include "presentation/highlight_clips.h"
 
 ReplayRing g_replay_ring;
+uint32_t g_replay_serial;
 
 // Clamp first, then truncate toward zero; NaN lands on the low end.
 static int32_t quantise(float v, float lo, float hi)
@@ -207,6 +208,7 @@ void start_incident_replay(MatchRecord* match)
     snprintf(r->title, sizeof(r->title), "%.*s", (int)sizeof(r->title) - 1, title);
     snprintf(r->caption, sizeof(r->caption), "%.*s", (int)sizeof(call->detail), caption);
     match->phase = PHASE_REPLAY;
+    g_replay_serial++;
 }
 
 void save_incident_highlight(MatchRecord* match)

@@ -88,6 +88,12 @@ struct MatchRecord;
 typedef ReplayFrame ReplayRing[REPLAY_RING_FRAMES];
 extern ReplayRing g_replay_ring;
 
+// Counts every replay, VAR review and clip started in this run, so the
+// replay view knows a new one from the last even when their windows, clubs
+// and scores agree. Kept out of the match record, which replays the same
+// from the same start.
+extern uint32_t g_replay_serial;
+
 // Writes one frame of the match into the ring.
 void record_replay_frame(MatchRecord* match);
 

@@ -9,6 +9,7 @@
 #include "platform/sys.h"
 #include "render3d/asset_files.h"
 #include "render3d/fog.h"
+#include "render3d/gpu_path.h"
 #include "render3d/jit.h"
 #include "render3d/liquid.h"
 #include "render3d/mesh_slots.h"
@@ -73,9 +74,13 @@ int ray_init(void)
     }
     gi_init_probes();
     raymesh_init();
-    // No GPU path on this platform: the CPU backends only. Emitted code is
-    // named only when the arena exists.
-    g_ray_backend = g_ray_jit_enabled && g_jit_arena.base ? RAY_BACKEND_CPU_JIT : RAY_BACKEND_CPU_C;
+    const int gpu = optix_init();
+    // Emitted code is named only when the arena exists.
+    if (gpu && g_optix.ready)
+        g_ray_backend = RAY_BACKEND_GPU;
+    else
+        g_ray_backend =
+            g_ray_jit_enabled && g_jit_arena.base ? RAY_BACKEND_CPU_JIT : RAY_BACKEND_CPU_C;
 
     int n = g_ray_cpu_count();
     n = n < 1 ? 1 : (n > RAY_WORKERS_MAX ? RAY_WORKERS_MAX : n);
@@ -90,8 +95,13 @@ int ray_init(void)
             sys_thread_start(&s_threads[i], ray_worker_thread, (void*)(intptr_t)i))
             s_running[i] = 1;
     }
-    console_print("RAYTRC: Initialized with %d worker threads (Active Backend: %s)", n,
-                  BACKEND_NAMES[g_ray_backend]);
+    if (g_ray_backend == RAY_BACKEND_GPU)
+        console_print("RAYTRC: Initialized (%d CPU threads, GPU: %s, Active Backend: %s, GI: %s)",
+                      n, g_optix.gpu_name[0] ? g_optix.gpu_name : "Unavailable",
+                      BACKEND_NAMES[g_ray_backend], "SH Probes");
+    else
+        console_print("RAYTRC: Initialized with %d worker threads (Active Backend: %s)", n,
+                      BACKEND_NAMES[g_ray_backend]);
     return 1;
 }
 
@@ -242,6 +252,7 @@ void ray_shutdown(void)
         }
 
     ray_reset_scene();
+    optix_shutdown();
     raymesh_free_all();
     jit_arena_release();
     fog_reset_cache();

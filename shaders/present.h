@@ -1,16 +1,20 @@
 // present.h -- the presentation programs, kept as source text.
 //
-// One vertex program for the full-window quad and two fragment programs:
+// One vertex program for the full-window quad and three fragment programs:
 // the palette program turns canvas indexes into colours; the RGBA program
 // shows the 3D renderer's colour buffer. Both carry the same CRT-style
 // stages (warp, aberration, smear, scanlines, aperture mask), which the
-// engine sets to neutral values.
+// engine sets to neutral values. With neutral stages a window pixel's
+// colour depends on its canvas index alone, so the direct program only
+// looks the index up in a 256-entry colour table built on the CPU.
 #pragma once
 
+// The quad is flat (w = 1), so vUV is interpolated without the perspective
+// divide: the same values, less work per pixel for a software renderer.
 static const char PRESENT_VERTEX_SRC[] = R"GLSL(#version 330 core
 layout(location = 0) in vec2 pos;
 layout(location = 1) in vec2 uv;
-out vec2 vUV;
+noperspective out vec2 vUV;
 void main()
 {
     vUV = uv;
@@ -76,7 +80,7 @@ void main()
     "}\n"
 
 static const char PRESENT_PALETTE_SRC[] = "#version 330 core\n"
-                                          "in vec2 vUV;\n"
+                                          "noperspective in vec2 vUV;\n"
                                           "out vec4 fragColor;\n"
                                           "uniform sampler2D u_index;\n" PRESENT_COMMON_GLSL R"GLSL(
 vec3 pal_linear(vec2 q)
@@ -109,7 +113,7 @@ void main()
 
 static const char PRESENT_RGBA_SRC[] =
     "#version 330 core\n"
-    "in vec2 vUV;\n"
+    "noperspective in vec2 vUV;\n"
     "out vec4 fragColor;\n"
     "uniform sampler2D u_rgba;\n"
     "uniform sampler2D u_overlay;\n"
@@ -154,5 +158,21 @@ void main()
     if (u_crt_enabled != 0)
         c = scan_and_mask(c, tex) * 1.5;
     fragColor = vec4(to_srgb(c), 1.0);
+}
+)GLSL";
+
+// One index fetch and one table lookup per window pixel. The index texture
+// is sampled nearest, so each window pixel takes the canvas pixel the
+// palette program's fetch lands on; the index n (n / 255 from the R8 texel)
+// is mapped to the centre of entry n of the 256-entry colour table.
+static const char PRESENT_DIRECT_SRC[] = R"GLSL(#version 330 core
+noperspective in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D u_index;
+uniform sampler1D u_colours;
+void main()
+{
+    float f = texture(u_index, vUV).r;
+    fragColor = texture(u_colours, f * (255.0 / 256.0) + 0.5 / 256.0);
 }
 )GLSL";

@@ -13,6 +13,7 @@
 #include "shell/menu_input.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
+#include "shell/trailer.h"
 #include "world/career_save.h"
 #include "world/career_state.h"
 
@@ -64,7 +65,10 @@ void manager_slots_input(void)
     {
         if (menu_confirm_pressed())
         {
-            if (save_career(&g_career))
+            // The trailer's showcase career never goes over a player's slot.
+            if (trailer_refuses_save(g_slots_message, sizeof(g_slots_message)))
+                ui_tick();
+            else if (save_career(&g_career))
             {
                 refresh_manager_slots();
                 snprintf(g_slots_message, sizeof(g_slots_message),

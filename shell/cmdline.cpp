@@ -141,3 +141,14 @@ void shell_parse_command_line(int argc, char** argv)
             g_low_ram = 1;
     }
 }
+
+int shell_option_takes_value(const char* arg, const char* next)
+{
+    if (!arg || !next)
+        return 0;
+    if (is_option(arg, "-bench", "--bench"))
+        return next[0] >= '0' && next[0] <= '9';
+    return is_option(arg, "-weather", NULL) || is_option(arg, "-hour", NULL) ||
+           is_option(arg, "-home", NULL) || is_option(arg, "-away", NULL) ||
+           is_option(arg, "-out", NULL);
+}

@@ -19,3 +19,7 @@ extern int32_t g_low_ram;
 // Sets the switches to their defaults, then reads argv[1..argc-1]. Options
 // are compared exactly (case included); anything unknown is ignored.
 void shell_parse_command_line(int argc, char** argv);
+
+// Non-zero when arg is one of these switches and uses up next as its value
+// (so other readers of the command line can step over that value).
+int shell_option_takes_value(const char* arg, const char* next);

@@ -12,6 +12,7 @@
 #include "shell/referee_screens.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
+#include "shell/trailer.h"
 #include "world/referee_career.h"
 #include "world/referee_save.h"
 
@@ -66,7 +67,10 @@ void referee_slots_input(void)
     {
         if (menu_confirm_pressed())
         {
-            if (save_referee_career(&g_ref_career))
+            // The trailer's showcase career never goes over a player's slot.
+            if (trailer_refuses_save(g_slots_message, sizeof(g_slots_message)))
+                ui_tick();
+            else if (save_referee_career(&g_ref_career))
             {
                 refresh_referee_slots();
                 snprintf(g_slots_message, sizeof(g_slots_message),

@@ -115,5 +115,8 @@ int vehicle_physx_bridge(EntitySlot* entity, Fixed dt);
 void entity_import_float(EntitySlot* entity, const VehicleStepResult* result, int with_wheels);
 // Cooks the static world collision for the rigid-body layer.
 void physx_upload_world(const WorldCollision* world);
+// Chassis half extents of a vehicle block: its body when it is big enough,
+// else a car of 1.9 x 0.84 x 4.2.
+void physx_vehicle_half_extents(Fixed body_radius, Fixed body_length, float out[3]);
 // Removes an entity's rigid-body objects: 0..31 one entity, negative all.
 void physx_remove_entity(int32_t index);

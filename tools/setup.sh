@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES="build-essential cmake ninja-build pkg-config libglfw3-dev libglew-dev libopenal-dev \
-libgtest-dev libbenchmark-dev xvfb xauth x11-apps xdotool"
+libgtest-dev libbenchmark-dev libbullet-dev xvfb xauth x11-apps xdotool"
 # clang and its libFuzzer runtime build the loaders' fuzz targets (fuzz/run.sh).
 PACKAGES="$PACKAGES clang clang-14 libclang-rt-14-dev"
 

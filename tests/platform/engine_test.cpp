@@ -14,6 +14,7 @@
 #include "platform/sound_stream.h"
 #include "platform/video.h"
 #include "simulation/physics.h"
+#include "simulation/physx.h"
 #include "tests/platform/window_support.h"
 
 namespace
@@ -120,8 +121,9 @@ TEST(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
          "[CONSOLE] Initializing material manager...\n\n",
          "[CONSOLE] Material manager initialized.\n\n",
          "[CONSOLE] Initializing I\\O manager...\n\n", "[CONSOLE] I\\O manager initialized.\n\n",
-         "[CONSOLE] Initializing game systems...\n\n", "[CONSOLE] Game systems initialized.\n\n",
-         "[CONSOLE] Initializing Sound Blaster...\n\n",
+         "[CONSOLE] Initializing game systems...\n\n",
+         "[CONSOLE] [PhysX] Initialized Bullet 3.24 (CPU, calling thread)\n\n",
+         "[CONSOLE] Game systems initialized.\n\n", "[CONSOLE] Initializing Sound Blaster...\n\n",
          "[CONSOLE] Error initializing Sound Blaster.\n\n", "[CONSOLE] No Sound Blaster detected\n",
          "[CONSOLE] Sound Blaster initialized...\n\n",
          "[CONSOLE] Allocating frame buffers (320x240 4:3):\n\n",
@@ -133,7 +135,8 @@ TEST(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
     EXPECT_EQ(g_frame_timer.target_fps, 60);
     EXPECT_EQ(g_reserved_count, 1);
     EXPECT_GE(g_phys_worker_count, 1);
-    EXPECT_EQ(g_physics_mode, 0);
+    EXPECT_EQ(g_physics_mode, 1); // the rigid-body layer started
+    EXPECT_EQ(out.find("PhysX 5"), std::string::npos);
 
     Camera cam = {};
     for (int i = 0; i < 3; i++)
@@ -151,6 +154,8 @@ TEST(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
     EXPECT_EQ(closing.find('\n'), closing.size() - 1); // one closing line
     EXPECT_EQ(g_video.window, nullptr);
     EXPECT_EQ(g_phys_worker_count, 0);
+    EXPECT_EQ(g_physics_mode, 0);
+    EXPECT_EQ(g_px_ready, 0);
 }
 
 TEST(EngineTest, WaveBackendSoundLinesAndRestart)

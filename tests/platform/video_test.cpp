@@ -1,8 +1,10 @@
-// Canvas size limits, the viewport layout and the icon reader: no window needed.
+// Canvas size limits, the viewport layout, the icon reader and the direct
+// path's colour table: no window needed.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,58 @@ std::string write_temp(const std::vector<uint8_t>& data, const char* name)
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
     return path;
+}
+
+// The colours the palette program shows with neutral parameters, worked
+// out by hand from its formula: linear light, YIQ and back, x 1.5, sRGB.
+TEST(ColourTable, EntriesShowAsThePaletteProgramGivesThem)
+{
+    static const struct
+    {
+        uint8_t pal[3]; // 6-bit palette entry
+        uint8_t rgb[3]; // presented colour
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},          {{1, 1, 1}, {6, 6, 6}},
+        {{8, 8, 8}, {41, 41, 41}},       {{16, 16, 16}, {79, 79, 79}},
+        {{32, 32, 32}, {156, 156, 156}}, {{48, 48, 48}, {233, 233, 233}},
+        {{63, 63, 63}, {255, 255, 255}}, {{63, 0, 0}, {255, 0, 2}}, // the YIQ round trip leaks blue
+        {{0, 63, 0}, {0, 255, 0}},       {{0, 0, 63}, {0, 0, 255}},
+        {{20, 40, 10}, {98, 194, 50}},
+    };
+    const int n = (int)(sizeof(cases) / sizeof(cases[0]));
+    float palette[768] = {};
+    for (int i = 0; i < n; i++)
+        for (int c = 0; c < 3; c++)
+            palette[(i * 17 + 3) * 3 + c] = (float)cases[i].pal[c] / 63.0f;
+    uint8_t table[1024];
+    memset(table, 0x5A, sizeof(table));
+    vga_build_colour_table(palette, table);
+    for (int i = 0; i < n; i++)
+    {
+        const uint8_t* e = table + (i * 17 + 3) * 4;
+        for (int c = 0; c < 3; c++)
+            EXPECT_EQ(e[c], cases[i].rgb[c]) << "case " << i << " channel " << c;
+        EXPECT_EQ(e[3], 255);
+    }
+    // Entries left at black stay black, not the filler.
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(table[255 * 4 + 2], 0);
+    EXPECT_EQ(table[255 * 4 + 3], 255);
+}
+
+TEST(ColourTable, OnlyNeutralParametersAllowTheDirectPath)
+{
+    const PresentParams neutral = {{0.0f, 0.0f}, 1.0f, 1.0f, {0.0f, 0.0f}, 0.0f, 0.0f};
+    EXPECT_EQ(vga_params_neutral(&neutral), 1);
+    // Each stage moved on its own turns the shortcut off.
+    for (int k = 0; k < 8; k++)
+    {
+        PresentParams p = neutral;
+        float* f[8] = {&p.warp[0],        &p.warp[1],        &p.mask_dark,   &p.mask_light,
+                       &p.aberr_shift[0], &p.aberr_shift[1], &p.scan_weight, &p.smear};
+        *f[k] += 0.25f;
+        EXPECT_EQ(vga_params_neutral(&p), 0) << "field " << k;
+    }
 }
 
 TEST(Icon, ThirtyTwoBitRowsAreFlippedAndSwizzled)

@@ -46,6 +46,7 @@ class WindowTest : public ::testing::Test
     }
     void TearDown() override
     {
+        g_video.present_full = 0;
         vga_shutdown();
     }
 };
@@ -79,6 +80,111 @@ TEST_F(WindowTest, GreyLevelsShowAsTheProgramGivesThem)
         for (int c = 0; c < 3; c++)
             EXPECT_NEAR(p[c], expect[b], 1) << "band " << b << " channel " << c;
     }
+}
+
+GLint current_program()
+{
+    GLint p = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &p);
+    return p;
+}
+
+// Presents the canvas through the direct path and through the full
+// palette program; returns the largest channel difference (where, in
+// *where) and the direct frame in *direct.
+int compare_paths(Frame* direct, int* where)
+{
+    g_video.present_full = 0;
+    vga_flip(nullptr);
+    EXPECT_EQ(current_program(), (GLint)g_video.direct_program);
+    *direct = read_window();
+    g_video.present_full = 1;
+    vga_flip(nullptr);
+    EXPECT_EQ(current_program(), (GLint)g_video.pal_program);
+    Frame full = read_window();
+    EXPECT_EQ(full.rgb.size(), direct->rgb.size());
+    int worst = 0;
+    *where = -1;
+    for (size_t i = 0; i < full.rgb.size() && i < direct->rgb.size(); i++)
+    {
+        int d = abs((int)direct->rgb[i] - (int)full.rgb[i]);
+        if (d > worst)
+        {
+            worst = d;
+            *where = (int)(i / 3);
+        }
+    }
+    return worst;
+}
+
+// All 256 indexes, each pixel's neighbours different from it.
+void fill_all_indexes(void)
+{
+    for (int y = 0; y < g_canvas_height; y++)
+        for (int x = 0; x < g_canvas_width; x++)
+            g_canvas[y * g_canvas_width + x] = (uint8_t)(x + 7 * y);
+}
+
+// Every window pixel of the direct path against the full palette program,
+// at the game's size (a whole 4 x scale across, 959 / 240 down) and at a
+// wide size whose scale is not whole either way.
+TEST_F(WindowTest, BothPathsShowEveryIndexAlike)
+{
+    // Colours spread over the whole cube, the dark linear segment included.
+    for (int i = 0; i < 256; i++)
+    {
+        g_palette.rgb[i][0] = (uint8_t)((i * 5) & 63);
+        g_palette.rgb[i][1] = (uint8_t)((i * 11 + 7) & 63);
+        g_palette.rgb[i][2] = (uint8_t)((i * 23 + 3) & 63);
+    }
+    g_palette.rgb[0][0] = 63; // index 0 is pure red: (255, 0, 2) on screen
+    g_palette.rgb[0][1] = 0;
+    g_palette.rgb[0][2] = 0;
+    vga_palette_to_floats();
+    fill_all_indexes();
+
+    Frame direct;
+    int where = 0;
+    int worst = compare_paths(&direct, &where);
+    ASSERT_EQ(direct.w, 1280);
+    ASSERT_EQ(direct.h, 960);
+    EXPECT_LE(worst, 1) << "at window pixel " << where % 1280 << ", " << where / 1280;
+    // Canvas pixel (0, 0) covers window pixels 0..3 of row 1 (row 0 is the
+    // letterbox line).
+    EXPECT_EQ(direct.at(2, 2)[0], 255);
+    EXPECT_EQ(direct.at(2, 2)[1], 0);
+    EXPECT_EQ(direct.at(2, 2)[2], 2);
+
+    ASSERT_EQ(platfrm_set_resolution(426, 240), 1);
+    fill_all_indexes();
+    worst = compare_paths(&direct, &where);
+    EXPECT_LE(worst, 1) << "426 x 240, at window pixel " << where % 1280 << ", " << where / 1280;
+}
+
+// The colour table follows the palette: a change shows at the next flip.
+TEST_F(WindowTest, PaletteChangeShowsAtTheNextFlip)
+{
+    memset(g_canvas, 5, 320 * 240);
+    vga_flip(nullptr);
+    EXPECT_NEAR(read_window().at(640, 480)[1], 26, 1); // grey 5
+    for (int c = 0; c < 3; c++)
+        g_video.palette[5 * 3 + c] = 32.0f / 63.0f;
+    vga_flip(nullptr);
+    EXPECT_NEAR(read_window().at(640, 480)[1], 156, 1);
+}
+
+// A stage that is not neutral brings the full program back: scanlines.
+TEST_F(WindowTest, ScanlinesUseThePaletteProgram)
+{
+    memset(g_canvas, 63, 320 * 240);
+    g_video.params.scan_weight = -8.0f;
+    vga_flip(nullptr);
+    EXPECT_EQ(current_program(), (GLint)g_video.pal_program);
+    Frame f = read_window();
+    // Canvas row 100 covers window rows 401..404 (row 0 is the letterbox
+    // line): its middle stays white, its edge is dimmed.
+    EXPECT_EQ(f.at(640, 402)[1], 255);
+    EXPECT_LT(f.at(640, 404)[1], 240);
 }
 
 TEST_F(WindowTest, CanvasSizeChangeLetterboxesAndLogs)

@@ -362,4 +362,19 @@ TEST_F(Reels, RewritingTheLoadedSlotUnloadsTheOldReel)
     EXPECT_STREQ(g_loaded_reel.clips[3].title, "LATER");
 }
 
+TEST_F(Reels, DeletingTheLoadedSlotUnloadsItsReel)
+{
+    saved_reel();
+    capture(HIGHLIGHT_PEN, 10, "OTHER");
+    g_highlight_slot = -1; // a second match's reel in slot 1
+    g_highlight_sequence = 0;
+    ASSERT_EQ(save_highlight_reel(m), 1);
+    ASSERT_EQ(load_highlight_reel(1, &g_loaded_reel), 1);
+    ASSERT_EQ(delete_highlight_reel(0), 1);
+    EXPECT_EQ(g_loaded_reel.loaded, 1) << "another slot's reel stays";
+    ASSERT_EQ(delete_highlight_reel(1), 1);
+    EXPECT_EQ(g_loaded_reel.loaded, 0) << "the deleted reel must not play on";
+    EXPECT_EQ(start_clip_replay(&g_loaded_reel, 0), 0);
+}
+
 } // namespace

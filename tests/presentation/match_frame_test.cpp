@@ -14,6 +14,7 @@
 #include "presentation/compositor.h"
 #include "presentation/footballer.h"
 #include "presentation/lighting.h"
+#include "presentation/replay_view.h"
 #include "presentation/stadium.h"
 #include "scene_palette.h"
 #include "shell/shell_state.h"
@@ -195,7 +196,12 @@ TEST_F(MatchFrameTest, ReplayPhasesAreLeftToTheReplayViewEvenWhenPaused)
     {
         m.phase = phase;
         const Picture p = frame(1);
-        EXPECT_EQ(count_colour(p, 0, 0, 319, 239, BLANK), 320 * 240) << phase;
+        // The replay view's own picture, and no pause box over it.
+        Picture alone = blank();
+        draw_replay_view(alone.data(), &m, 0.0f);
+        EXPECT_TRUE(p == alone) << phase;
+        EXPECT_NE(count_colour(p, 0, 0, 319, 239, BLANK), 320 * 240) << phase;
+        EXPECT_LT(count_colour(p, 56, 68, 264, 68, 121), 209) << phase;
     }
 }
 

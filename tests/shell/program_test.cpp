@@ -307,3 +307,84 @@ TEST(Program, BenchmarkFixtureFromTheCommandLine)
     EXPECT_EQ(lines[8], "Benchmark Frames: 30 frames (warmup: 10)") << "at least 30";
     EXPECT_EQ(lines[22].rfind("   - Match Lighting (OFF     ):", 0), 0u) << lines[22];
 }
+
+// The whole trailer reel from a copy of the program and its data: all three
+// shorts play through to the first one again, the window closes with exit
+// code 0, and the save slots there before are byte for byte as they were.
+TEST(Program, TrailerReelRunsAllThreeShortsAndLeavesTheSaveSlotsAlone)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+#if defined(__SANITIZE_ADDRESS__)
+    // A minute of play at the frame rate of the unoptimised sanitizer build
+    // takes several; the trailer's in-process tests run there instead.
+    GTEST_SKIP() << "a minute of real-time play, too slow for the sanitizer build";
+#endif
+    char tmpl[] = "/tmp/korvell_reel_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string copy = "cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" KORVELL_BINARY_DIR
+                             "/korvell' '" + dir + "/'";
+    ASSERT_EQ(system(copy.c_str()), 0);
+    const char* slots[] = {"CAR_0.SAV", "CAR_2.SAV", "REF_1.SAV", "REF_3.SAV"};
+    for (const char* name : slots)
+    {
+        std::ofstream f(dir + "/ASSTS/KVDB/" + name, std::ios::binary);
+        f << "the player's own " << name << std::string(200, '\x7f');
+    }
+
+    XWindowSeek* x = x_window_open();
+    ASSERT_NE(x, nullptr);
+    ProgramRun run = start_program(dir + "/korvell", {"-trailer", "all"});
+    ASSERT_GT(run.pid, 0);
+    // Round the reel: short 1, 2, 3 and short 1 again.
+    bool round = false;
+    for (int waited = 0; waited < 250000 && !round; waited += 500)
+    {
+        const std::string out = read_all(run.out_path);
+        const size_t third = out.find("[TRAILER] SHORT 3");
+        round = third != std::string::npos &&
+                out.find("[TRAILER] SHORT 1", third) != std::string::npos;
+        if (waitpid(run.pid, nullptr, WNOHANG) == run.pid)
+            break;
+        usleep(500 * 1000);
+    }
+    int code = -1;
+    for (int waited = 0; round && waited < 30000; waited += 250)
+    {
+        int status;
+        if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+        {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        unsigned long w = x_window_find(x, "Vornex - KORVELL", (unsigned long)run.pid);
+        if (w)
+            x_window_close(x, w);
+        usleep(250 * 1000);
+    }
+    if (code == -1)
+        code = wait_program(run, 1);
+    x_window_done(x);
+    const std::string out = read_all(run.out_path);
+    remove(run.out_path.c_str());
+
+    EXPECT_TRUE(round) << out;
+    EXPECT_EQ(code, 0) << out;
+    expect_in_order(out, {"[TRAILER] SHORT 1: S1 0:00 REF BUILDUP (DIVE)",
+                          "[TRAILER] SHORT 2: S2 0:00 211 FIFA NATIONS",
+                          "[TRAILER] SHORT 3: S3 0:00 VORNEX BOOT", "[TRAILER] SHORT 1",
+                          "VORNEX is going bye bye!"});
+    for (const char* name : slots)
+    {
+        std::string expected = std::string("the player's own ") + name + std::string(200, '\x7f');
+        EXPECT_EQ(read_all(dir + "/ASSTS/KVDB/" + name), expected) << name;
+    }
+    for (const char* name : {"CAR_1.SAV", "CAR_3.SAV", "REF_0.SAV", "REF_2.SAV"})
+    {
+        struct stat st;
+        EXPECT_NE(stat((dir + "/ASSTS/KVDB/" + name).c_str(), &st), 0) << name << " written";
+    }
+    const std::string rm = "rm -rf '" + dir + "'";
+    (void)system(rm.c_str());
+}

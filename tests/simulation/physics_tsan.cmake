@@ -7,6 +7,7 @@ if(NOT KORVELL_SANITIZE)
     ${CMAKE_SOURCE_DIR}/platform/clock.cpp
     ${CMAKE_SOURCE_DIR}/platform/console.cpp
     ${CMAKE_SOURCE_DIR}/platform/fixed.cpp
+    ${CMAKE_SOURCE_DIR}/platform/hash.cpp
     ${CMAKE_SOURCE_DIR}/platform/mixer.cpp
     ${CMAKE_SOURCE_DIR}/platform/sound_stream.cpp
     ${CMAKE_SOURCE_DIR}/platform/wav.cpp
@@ -15,7 +16,7 @@ if(NOT KORVELL_SANITIZE)
   target_include_directories(korvell_sim_tsan PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(korvell_sim_tsan PUBLIC -fsanitize=thread -fno-omit-frame-pointer -g -O1)
   target_link_options(korvell_sim_tsan PUBLIC -fsanitize=thread)
-  target_link_libraries(korvell_sim_tsan PUBLIC OpenAL::OpenAL Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_libraries(korvell_sim_tsan PUBLIC PkgConfig::BULLET OpenAL::OpenAL Threads::Threads ${CMAKE_DL_LIBS})
 
   add_executable(physics_pool_tsan ${CMAKE_CURRENT_LIST_DIR}/tsan/physics_pool_tsan.cpp)
   target_link_libraries(physics_pool_tsan PRIVATE korvell_sim_tsan)

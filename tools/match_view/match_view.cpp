@@ -9,6 +9,14 @@
 //       plays the given seconds at 30 steps a second without a window and
 //       saves the match frame as a PNG through the game's palette.
 //
+//   match_view replay goal|var [seconds]
+//       as window, but first plays into the match and stages a goal (its
+//       TV replay follows) or, with the user as the referee, an offside
+//       incident opened on the pitchside VAR monitor;
+//   match_view reels COUNT
+//       plays COUNT matches, each with a staged goal, and saves each one's
+//       highlight reel as the game does (the archive then lists them).
+//
 // Run from the build folder (it reads ASSTS/). The away side is the next club.
 // A last argument of 1 sets the match up with the user as the referee (his
 // panel and headset lines show; nobody steers him, so he stands still).
@@ -17,8 +25,10 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "match/laws.h"
 #include "match/match_setup.h"
 #include "match/match_tick.h"
+#include "match/officials_comms.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/palette.h"
@@ -26,6 +36,7 @@
 #include "platform/sys.h"
 #include "platform/video.h"
 #include "presentation/compositor.h"
+#include "presentation/highlight_reels.h"
 #include "presentation/lighting.h"
 #include "shell/frame.h"
 #include "shell/screens.h"
@@ -49,6 +60,89 @@ static void set_up(int weather, int hour, int club)
     g_match.conditions.attendance = 90;
     g_match.show_radar = 1;
     g_match.show_momentum_bar = 1;
+}
+
+// ---- staged moments ------------------------------------------------------------------
+
+// One step of 1/30 s; the user as referee whistles every kick-off.
+static void step(void)
+{
+    PlayerInput whistle{};
+    whistle.fire_pressed = g_match.referee_mode && g_match.phase == PHASE_KICK_OFF_WAIT;
+    kv_sim_update(&g_match, g_match.referee_mode ? &whistle : nullptr, nullptr, 1.0f / 30.0f);
+}
+
+// From the walk-out into five seconds of open play; 0 when play never came.
+static int play_into_the_match(void)
+{
+    for (int i = 0; i < 3000 && g_match.phase != PHASE_PLAY; i++)
+        step();
+    for (int i = 0; i < 150 && g_match.phase == PHASE_PLAY; i++)
+        step();
+    return g_match.phase == PHASE_PLAY;
+}
+
+// The ball rolled over the top goal line between the posts; 1 when the goal
+// counted and its celebration is over.
+static int stage_goal(void)
+{
+    BallState* b = &g_match.ball;
+    b->owner_team = -1;
+    b->x = 394.0f;
+    b->y = 93.0f;
+    b->z = 2.0f;
+    b->vx = 0.0f;
+    b->vy = -300.0f;
+    b->vz = 0.0f;
+    for (int t = 0; t < 2; t++)
+        for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
+            g_match.teams[t].players[s].touch_cooldown = 1.0f;
+    for (int i = 0;
+         i < 600 && g_match.phase != PHASE_REPLAY && g_match.phase != PHASE_KICK_OFF_WAIT; i++)
+        step();
+    return g_match.teams[0].goals + g_match.teams[1].goals > 0;
+}
+
+// A pass has just left with the home side's number 9 beyond the line; the
+// referee opens the VAR monitor on it.
+static int stage_offside_review(void)
+{
+    OffsideSnapshot* o = &g_match.offside;
+    const int32_t t = 0, p = 9;
+    const float centre = g_match.camera_y + 120.0f;
+    o->armed = 1;
+    o->passing_team = t;
+    o->line_y = centre;
+    o->mate_x[p] = g_match.teams[t].players[p].x;
+    o->mate_y[p] = centre + 22.0f * (float)g_match.teams[t].attack_dir;
+    o->offside[p] = 1;
+    o->tight[p] = 0;
+    o->frames_total = g_match.replay.recorded - 12;
+    g_match.ball.last_touch_team = t;
+    g_match.ball.last_touch_player = 4;
+    law_offside_at_touch(&g_match, t, p);
+    return open_var_review(&g_match);
+}
+
+static int run_reels(int count)
+{
+    if (!world_db_alloc(&g_world_db))
+        return 1;
+    if (!load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB"))
+        build_fallback_world();
+    for (int k = 0; k < count; k++)
+    {
+        set_up(k % 4, 15 + 2 * k, 2 * k);
+        if (!play_into_the_match() || !stage_goal())
+            return 1;
+        const int slot = save_highlight_reel(&g_match);
+        printf("reel %d: slot %d, %s %d-%d %s\n", k, slot, g_match.teams[0].code,
+               g_match.teams[0].goals, g_match.teams[1].goals, g_match.teams[1].code);
+        if (slot < 0)
+            return 1;
+    }
+    world_db_free(&g_world_db);
+    return 0;
 }
 
 static int run_png(const char* out, float seconds, int weather, int hour, int club)
@@ -80,7 +174,7 @@ static int run_png(const char* out, float seconds, int weather, int hour, int cl
     return ok ? 0 : 1;
 }
 
-static int run_window(float seconds, int weather, int hour, int club)
+static int run_window(float seconds, int weather, int hour, int club, const char* stage)
 {
     setvbuf(stdout, NULL, _IOLBF, 0);
     sys_catch_quit_signals();
@@ -96,6 +190,12 @@ static int run_window(float seconds, int weather, int hour, int club)
     g_shell_canvas = vga_canvas();
 
     set_up(weather, hour, club);
+    if (stage)
+    {
+        const int staged = play_into_the_match() &&
+                           (strcmp(stage, "var") == 0 ? stage_offside_review() : stage_goal());
+        printf("staged %s: %s, phase %d\n", stage, staged ? "yes" : "no", g_match.phase);
+    }
     g_screen_id = SCREEN_MATCH;
     g_paused = 0;
     g_quit = 0;
@@ -119,8 +219,15 @@ int main(int argc, char** argv)
     {
         s_referee = argc > 6 && atoi(argv[6]) == 1;
         return run_window(argc > 2 ? (float)atof(argv[2]) : 0.0f, argc > 3 ? atoi(argv[3]) : 0,
-                          argc > 4 ? atoi(argv[4]) : 15, argc > 5 ? atoi(argv[5]) : 0);
+                          argc > 4 ? atoi(argv[4]) : 15, argc > 5 ? atoi(argv[5]) : 0, nullptr);
     }
+    if (argc >= 3 && strcmp(argv[1], "replay") == 0)
+    {
+        s_referee = strcmp(argv[2], "var") == 0;
+        return run_window(argc > 3 ? (float)atof(argv[3]) : 0.0f, 0, 15, 0, argv[2]);
+    }
+    if (argc >= 3 && strcmp(argv[1], "reels") == 0)
+        return run_reels(atoi(argv[2]));
     if (argc >= 3 && strcmp(argv[1], "png") == 0)
     {
         s_referee = argc > 7 && atoi(argv[7]) == 1;
@@ -130,7 +237,9 @@ int main(int argc, char** argv)
     }
     fprintf(stderr,
             "usage: %s window [seconds] [weather] [hour] [club] [referee]\n"
-            "       %s png OUT.png [seconds] [weather] [hour] [club] [referee]\n",
-            argv[0], argv[0]);
+            "       %s png OUT.png [seconds] [weather] [hour] [club] [referee]\n"
+            "       %s replay goal|var [seconds]\n"
+            "       %s reels COUNT\n",
+            argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -1,5 +1,7 @@
-// Cost of one presented frame (canvas upload, palette program, swap) and of
-// one engine step, under a real window. Run under a display (xvfb-run).
+// Cost of one presented frame (canvas upload, colour program, swap) and of
+// one engine step, under a real window. Run under a display (xvfb-run); the
+// software renderer's thread count comes from LP_NUM_THREADS, so pin it
+// (1, 2, 8) when comparing figures.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -28,7 +30,8 @@ bool start_engine(int w, int h)
     return engine_init(&c) == 1;
 }
 
-void BM_PresentFrame(benchmark::State& state)
+// Arguments: canvas width and height (both give a 1280 x 960 window).
+void present_frames(benchmark::State& state, int full_program)
 {
     if (!start_engine((int)state.range(0), (int)state.range(1)))
     {
@@ -37,12 +40,30 @@ void BM_PresentFrame(benchmark::State& state)
     }
     for (int i = 0; i < g_canvas_width * g_canvas_height; i++)
         g_canvas[i] = (uint8_t)(i * 7);
+    g_video.present_full = full_program;
     for (auto _ : state)
         vga_flip(nullptr);
+    g_video.present_full = 0;
     state.SetBytesProcessed(state.iterations() * g_canvas_width * g_canvas_height);
     engine_shutdown();
 }
+
+// The game's path: neutral stages, the colour table.
+void BM_PresentFrame(benchmark::State& state)
+{
+    present_frames(state, 0);
+}
 BENCHMARK(BM_PresentFrame)->Args({320, 240})->Args({1280, 960})->Unit(benchmark::kMicrosecond);
+
+// The whole palette program, as any other parameters would run it.
+void BM_PresentFrameFullProgram(benchmark::State& state)
+{
+    present_frames(state, 1);
+}
+BENCHMARK(BM_PresentFrameFullProgram)
+    ->Args({320, 240})
+    ->Args({1280, 960})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_EngineStep(benchmark::State& state)
 {
