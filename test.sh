@@ -27,7 +27,7 @@ ctest_x() {
 # Tests that open a real window run the GL driver's own threads; the leak
 # checker's exit-time scan can trip over those, so under the sanitizers they
 # run with the leak check off (the driver's leaks are not ours anyway).
-WINDOWED='^(EngineTest|EngineDeathTest|WindowStart|WindowTest|PresentedPicture|Program)\.'
+WINDOWED='^(EngineTest|EngineDeathTest|WindowStart|WindowTest|PresentedPicture|Program|StartUp|CareerWindow|RefereeWindow|MatchDayWindow)\.'
 
 run_suite() {
   local dir="$1"

@@ -5,6 +5,9 @@
 
 #include "platform/video.h"
 #include "render3d/fog.h"
+#include "render3d/jit.h"
+#include "render3d/materials.h"
+#include "simulation/scene.h"
 #include "render3d/liquid.h"
 #include "render3d/ray_query.h"
 #include "render3d/ray_sample.h"
@@ -33,6 +36,28 @@ static uint32_t channel_byte(float c)
     if (v >= 255.0f)
         return 255;
     return (uint32_t)v;
+}
+
+// The emitted routine that shades material m, or null for the generic
+// shader: ids of 10000 and above, world-scoped ids that do not resolve to a
+// named material below 768, and materials without a routine.
+static JitEntryFn ray_material_entry(int16_t m)
+{
+    if (!g_ray_jit_enabled || m >= 10000)
+        return nullptr;
+    int32_t id = m;
+    if (m < 0)
+    {
+        const WorldScene* scene = g_ray_scene ? g_ray_scene : &g_world_scene;
+        const int32_t g = ~(int32_t)m, object = g >> 8;
+        if (object >= scene->object_count || object >= SCENE_OBJECTS)
+            return nullptr;
+        const ModelRecord* model = &scene->objects[object].model;
+        id = model->materials ? model->materials[g & 255].material : 0;
+        if (id < 0 || id >= MATERIAL_SLOTS || !g_material_names[id])
+            return nullptr;
+    }
+    return id < MATERIAL_SLOTS ? g_jit_material_entries[id] : nullptr;
 }
 
 void ray_render_tile(int32_t t)
@@ -80,10 +105,12 @@ void ray_render_tile(int32_t t)
             const size_t at = (size_t)j * (size_t)J.target_width + (size_t)i;
             if (ray_trace_closest(origin, dir, RAY_TMAX_PRIMARY, &hit))
             {
-                // The emitted per-material routines join here with the code
-                // emitter; until then every hit takes the generic shader.
-                shade_surface(&colour, &hit, &dir, g_ray_lights, g_ray_light_count, env, 0, 1,
-                              ray_trace_shadow, ray_trace_closest);
+                const JitEntryFn entry = ray_material_entry(hit.material);
+                if (entry)
+                    entry(&hit, g_ray_lights, g_ray_light_count, &colour);
+                else
+                    shade_surface(&colour, &hit, &dir, g_ray_lights, g_ray_light_count, env, 0, 1,
+                                  ray_trace_shadow, ray_trace_closest);
                 t = hit.t;
                 alpha = hit.alpha;
                 if (g_depth_buffer)
@@ -110,9 +137,14 @@ void ray_render_tile(int32_t t)
                 if (g_depth_buffer)
                     g_depth_buffer[at] = -1;
             }
-            if (g_liquid_volume_count > 0)
+            if (g_liquid_routine)
+                g_liquid_routine(&origin, &dir, t, &colour);
+            else if (g_liquid_volume_count > 0)
                 liqvol_apply(origin, dir, t, &colour);
-            fog_apply(origin, dir, t, &colour, 0xFFFFFFFFu);
+            if (g_fog_routine)
+                g_fog_routine(&origin, &dir, t, &colour);
+            else
+                fog_apply(origin, dir, t, &colour, 0xFFFFFFFFu);
             if (g_rgba_buffer)
                 g_rgba_buffer[at] = channel_byte(colour.x) | channel_byte(colour.y) << 8 |
                                     channel_byte(colour.z) << 16 | alpha << 24;

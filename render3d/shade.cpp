@@ -163,7 +163,9 @@ static Vec3f knee(Vec3f c)
 // The liquid pass of a secondary ray.
 static void liquid_pass(Vec3f o, Vec3f d, float t, Vec3f* colour)
 {
-    if (g_liquid_volume_count > 0)
+    if (g_liquid_routine)
+        g_liquid_routine(&o, &d, t, colour);
+    else if (g_liquid_volume_count > 0)
         liqvol_apply(o, d, t, colour);
 }
 
@@ -531,7 +533,10 @@ Vec3f* shade_surface(Vec3f* out, const RayHit* hit, const Vec3f* dir, const RayL
                     t = 1000.0f;
                 }
                 liquid_pass(o, Rd, t, &c);
-                fog_apply(o, Rd, t, &c, 0xFFFFFFFFu);
+                if (g_fog_routine)
+                    g_fog_routine(&o, &Rd, t, &c);
+                else
+                    fog_apply(o, Rd, t, &c, 0xFFFFFFFFu);
                 result = v3_add(result, v3(w[0] * c.x, w[1] * c.y, w[2] * c.z));
             }
         }

@@ -10,6 +10,9 @@
 #include "tests/render3d/data3d_fixture.h" // gtest before the X11 headers and their macros
 
 #include "platform/engine.h"
+#include "platform/sys.h"
+#include "render3d/jit.h"
+#include "render3d/ray.h"
 #include "platform/video.h"
 #include "tests/platform/window_support.h"
 
@@ -86,6 +89,16 @@ TEST(EngineTest, StartUpLoadsAndLogsThe3dDataAndShutdownEmptiesIt)
                  "[CONSOLE] MAT: applied 9 .CML override(s)\n",
                  "[CONSOLE] Material manager initialized.\n",
              });
+    // The tracer starts last, its workers parked; the console keeps 63 characters.
+    const int workers = sys_cpu_count() < 16 ? sys_cpu_count() : 16;
+    const std::string raytrc = ("RAYTRC: Initialized with " + std::to_string(workers) +
+                                " worker threads (Active Backend: CPU x64-JIT)")
+                                   .substr(0, 63);
+    expect_in_order(out, {"[CONSOLE] Material manager initialized.\n",
+                          "[CONSOLE] RAY_X64: Initialized 1MB JIT cache (768 shaders)\n",
+                          "[CONSOLE] " + raytrc + "\n"});
+    EXPECT_EQ(ray_workers_running(), workers);
+    EXPECT_EQ(out.find("[FOGVOL]"), std::string::npos); // no scene, no fog compile
     EXPECT_EQ(out.find("not found"), std::string::npos) << out;
     EXPECT_EQ(out.find("Image memory"), std::string::npos) << out;
 
@@ -125,6 +138,8 @@ TEST(EngineTest, StartUpLoadsAndLogsThe3dDataAndShutdownEmptiesIt)
     testing::internal::CaptureStdout();
     engine_shutdown();
     testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ray_workers_running(), 0); // joined
+    EXPECT_EQ(g_jit_arena.base, nullptr);
     EXPECT_EQ(tex_find(&g_tex_albedo, "GRASS.RAW"), -1);
     EXPECT_EQ(nrml_find("STONE_N.RAW"), -1);
     EXPECT_EQ(g_terrain_blend.slots[1].pixels, nullptr);
