@@ -247,21 +247,6 @@ void atlas_screen_input(void)
 
 // ---- drawing -----------------------------------------------------------------------
 
-static const char* stage_name(int32_t stage)
-{
-    switch (stage)
-    {
-    case 0:
-        return "ROUND OF 16";
-    case 1:
-        return "QUARTERFINAL";
-    case 2:
-        return "SEMIFINAL";
-    default:
-        return "CUP FINAL";
-    }
-}
-
 // The selected row's bar; the text colour of a row.
 static uint8_t row_colour(uint8_t* t, int i, int y, uint8_t plain)
 {
@@ -316,7 +301,7 @@ static void draw_leagues(uint8_t* t, const WorldDb* db, const CareerState* caree
 static void draw_cups(uint8_t* t, const WorldDb* db, const AtlasList* l)
 {
     ui_text(t, 12, 45, 1, 121, "< %s >  (%s)", continental_cup_name(g_atlas_region),
-            stage_name(l->stage));
+            cup_round_name(l->stage));
     draw_line(t, 10, 53, 310, 53, 240);
     for (int i = 0; i < l->count && i < ATLAS_TIES; i++)
     {

@@ -18,6 +18,7 @@
 #include "shell/shell_state.h"
 #include "world/career_results.h"
 #include "world/career_state.h"
+#include "world/competitions.h"
 #include "world/press.h"
 #include "world/world_db.h"
 
@@ -198,7 +199,7 @@ static void play_next_match(void)
 
 // ---- input -------------------------------------------------------------------------
 
-static void leave_dialog_input(void)
+int leave_office_dialog_input(void)
 {
     if (menu_up_pressed())
     {
@@ -212,14 +213,19 @@ static void leave_dialog_input(void)
     }
     if (g_key_pressed[SC_ESC])
         g_leave_dialog_open = 0;
-    if (menu_confirm_pressed())
-    {
-        g_leave_dialog_open = 0;
-        if (g_leave_cursor == 0)
-            open_manager_slots(1, SCREEN_CAREER_HUB);
-        else if (g_leave_cursor == 1)
-            end_manager_career();
-    }
+    if (!menu_confirm_pressed())
+        return -1;
+    g_leave_dialog_open = 0;
+    return g_leave_cursor;
+}
+
+static void leave_dialog_input(void)
+{
+    const int choice = leave_office_dialog_input();
+    if (choice == 0)
+        open_manager_slots(1, SCREEN_CAREER_HUB);
+    else if (choice == 1)
+        end_manager_career();
 }
 
 void career_hub_input(void)
@@ -321,42 +327,6 @@ void career_hub_input(void)
 
 // ---- drawing -----------------------------------------------------------------------
 
-static const char* hub_cup_name(int32_t region)
-{
-    switch (region)
-    {
-    case 0:
-        return "EURO CHAMPIONS CUP";
-    case 1:
-        return "COPA LIBERTADORES";
-    case 2:
-        return "CONCACAF CHAMPIONS";
-    case 3:
-        return "AFRICA CHAMPIONS";
-    case 4:
-        return "ASIA CHAMPIONS CUP";
-    case 5:
-        return "OCEANIA CUP";
-    default:
-        return "WORLD CLUB CUP";
-    }
-}
-
-static const char* cup_round_name(int32_t round)
-{
-    switch (round)
-    {
-    case 0:
-        return "ROUND OF 16";
-    case 1:
-        return "QUARTERFINAL";
-    case 2:
-        return "SEMIFINAL";
-    default:
-        return "CUP FINAL";
-    }
-}
-
 static void draw_badge_of(uint8_t* t, const WorldDb* db, int x, int y, int32_t club)
 {
     const Club* k = world_club(db, club);
@@ -439,7 +409,7 @@ void draw_career_hub(uint8_t* t, const WorldDb* db, const CareerState* c)
     // Next fixture.
     ui_panel(t, 154, 33, 314, 117, 227, 88, 71);
     if (c->cup.next_is_cup)
-        ui_text(t, 160, 38, 1, 121, "%.18s (%s)", hub_cup_name(c->region),
+        ui_text(t, 160, 38, 1, 121, "%.18s (%s)", continental_cup_name(c->region),
                 cup_round_name(c->cup_round));
     else
         ui_text(t, 160, 38, 1, 88, "RD %d/%d (%s)  %.3s %02d", c->rounds_played + 1, c->rounds,

@@ -56,6 +56,9 @@ void draw_career_setup(uint8_t* target, const TeamPicker* picker);
 void career_hub_input(void);
 void draw_career_hub(uint8_t* target, const WorldDb* db, const CareerState* career);
 void draw_leave_office_dialog(uint8_t* target, int32_t choice);
+// The dialog's keys: the cursor moves, Esc closes it; Enter closes it and
+// gives the choice (0 save, 1 leave, 2 stay), -1 while none is made.
+int leave_office_dialog_input(void);
 
 // A fixture of the season is still to be played (league round or cup tie).
 int career_fixture_due(const CareerState* career);

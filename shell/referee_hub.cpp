@@ -74,29 +74,14 @@ static void open_atlas(const RefCareer* c)
 
 static void leave_dialog_input(void)
 {
-    if (menu_up_pressed())
+    const int choice = leave_office_dialog_input();
+    if (choice == 0)
+        open_referee_slots(1, SCREEN_REFEREE_HUB);
+    else if (choice == 1)
     {
-        g_leave_cursor = (g_leave_cursor + 2) % 3;
-        ui_tick();
-    }
-    if (menu_down_pressed())
-    {
-        g_leave_cursor = (g_leave_cursor + 1) % 3;
-        ui_tick();
-    }
-    if (g_key_pressed[SC_ESC])
-        g_leave_dialog_open = 0;
-    if (menu_confirm_pressed())
-    {
-        g_leave_dialog_open = 0;
-        if (g_leave_cursor == 0)
-            open_referee_slots(1, SCREEN_REFEREE_HUB);
-        else if (g_leave_cursor == 1)
-        {
-            g_ref_career.active = 0;
-            reset_player_condition(&g_world_db);
-            g_screen_id = SCREEN_MAIN_MENU;
-        }
+        g_ref_career.active = 0;
+        reset_player_condition(&g_world_db);
+        g_screen_id = SCREEN_MAIN_MENU;
     }
 }
 

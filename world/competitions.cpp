@@ -30,6 +30,21 @@ const char* continental_cup_name(int region)
     }
 }
 
+const char* cup_round_name(int32_t round)
+{
+    switch (round)
+    {
+    case 0:
+        return "ROUND OF 16";
+    case 1:
+        return "QUARTERFINAL";
+    case 2:
+        return "SEMIFINAL";
+    default:
+        return "CUP FINAL";
+    }
+}
+
 static int valid_league(const WorldDb* db, int league)
 {
     return db && db->leagues && league >= 0 && league < db->league_count;

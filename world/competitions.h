@@ -19,6 +19,8 @@ int promotion_places(int league, int up);
 int league_by_tier_offset(int league, int delta);
 int weakest_club_of_league(const WorldDb* db, int league);
 const char* continental_cup_name(int region);
+// A knockout round by its index: 0 the round of 16 up to 3 the final.
+const char* cup_round_name(int32_t round);
 
 // Clubs whose current league is the league's id, in index order (at most max).
 int league_clubs(const WorldDb* db, int league, int32_t* out, int max);

@@ -17,6 +17,7 @@
 #include "presentation/replay_view.h"
 #include "presentation/stadium.h"
 #include "scene_palette.h"
+#include "scene_record.h"
 #include "shell/shell_state.h"
 
 namespace
@@ -99,27 +100,15 @@ struct MatchFrameTest : testing::Test
 
     void SetUp() override
     {
-        memset(&m, 0, sizeof(m));
-        m.phase = PHASE_PLAY;
-        m.conditions.weather = WEATHER_CLEAR;
-        m.conditions.kickoff_hour = 15;
-        m.conditions.attendance = 80;
-        m.camera_x = 234.0f; // the view's centre on the centre spot (394, 582)
-        m.camera_y = 462.0f;
-        m.teams[0].strength = 65;
-        m.teams[0].kit_shirt = 143;
-        m.teams[0].kit_second = 255;
+        scene_record_afternoon(&m);
         m.teams[0].kit_third = 227;
         m.teams[0].kit_keeper = 60;
-        m.teams[1].kit_shirt = 88;
         m.teams[1].kit_second = 255;
         m.teams[1].kit_third = 0;
         m.teams[1].kit_keeper = 180;
         m.teams[0].control = CONTROL_CPU;
         m.teams[1].control = CONTROL_CPU;
-        memcpy(m.teams[0].code, "HOM", 4);
         memcpy(m.teams[1].code, "AWY", 4);
-        memcpy(m.nation_code, "ENG", 4);
         for (int t = 0; t < 2; t++)
             for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
             {

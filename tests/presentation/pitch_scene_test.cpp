@@ -14,6 +14,7 @@
 #include "presentation/stadium.h"
 #include "presentation/tv_channel.h"
 #include "scene_palette.h"
+#include "scene_record.h"
 #include "shell/shell_state.h"
 
 namespace
@@ -34,20 +35,8 @@ struct SceneTest : testing::Test
 
     void SetUp() override
     {
-        memset(&m, 0, sizeof(m));
-        m.phase = PHASE_PLAY;
-        m.conditions.weather = WEATHER_CLEAR;
-        m.conditions.kickoff_hour = 15;
-        m.conditions.attendance = 80;
-        m.camera_x = 234.0f; // the view's centre on the centre spot
-        m.camera_y = 462.0f;
+        scene_record_afternoon(&m);
         m.teams[0].club = 17;
-        m.teams[0].strength = 65; // tier 0
-        m.teams[0].kit_shirt = 143;
-        m.teams[0].kit_second = 255;
-        m.teams[1].kit_shirt = 88;
-        memcpy(m.teams[0].code, "HOM", 4);
-        memcpy(m.nation_code, "ENG", 4);
         g_lighting_on = 0;
         g_stadium_cache.built = 0;
     }

@@ -15,22 +15,10 @@
 #include "render3d/ray.h"
 #include "platform/video.h"
 #include "tests/platform/window_support.h"
+#include "tests/platform/engine_start.h"
 
 namespace
 {
-
-// OpenAL's wave backend pointed at a folder that does not exist: no device.
-void no_sound_device()
-{
-    std::string dir = std::string(KORVELL_BINARY_DIR) + "/data3d_engine_test";
-    std::filesystem::create_directories(dir);
-    std::string conf = dir + "/wave.conf";
-    FILE* f = fopen(conf.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fprintf(f, "[general]\ndrivers = wave\n[wave]\nfile = %s/missing/out.wav\n", dir.c_str());
-    fclose(f);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-}
 
 void expect_in_order(const std::string& out, const std::vector<std::string>& lines)
 {
@@ -47,23 +35,14 @@ TEST(EngineTest, StartUpLoadsAndLogsThe3dDataAndShutdownEmptiesIt)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    no_sound_device();
+    ASSERT_NO_FATAL_FAILURE(no_sound_device("data3d_engine_test"));
     ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
     const char* blend_path = "ASSTS/TEXTR/TERRN/WORLD/BLEND0000_64x64.RAW";
     Bytes blend_file = read_bytes(blend_path);
     ASSERT_EQ(blend_file.size(), 4096u);
 
-    platfrm_set_resolution(320, 240);
-    EngineConfig c = {};
-    c.title = "Vornex - KORVELL (Win64)";
-    c.palette_path = "ASSTS\\PAL\\DARURO.PAL";
-    c.flags = 0x87;
-    c.reserved_count = 1;
-    testing::internal::CaptureStdout();
-    int up = engine_init(&c);
-    std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(up, 1) << out;
-    pin_gl_driver_modules();
+    std::string out;
+    ASSERT_NO_FATAL_FAILURE(start_engine(&out));
 
     expect_in_order(
         out, {

@@ -152,13 +152,14 @@ class CareerScreens : public ShellTest
     }
 };
 
-// The picture of one text line as the 5x5 font draws it on a cleared canvas,
-// for comparing a region of the presented picture with the text expected.
-inline bool text_drawn_at(const uint8_t* canvas, int x, int y, const char* text, uint8_t colour)
+// One text line as a font draws it on a cleared canvas, compared with the
+// presented picture: every pixel of the text's ink is there in its colour.
+inline bool styled_text_at(const uint8_t* canvas, int x, int y, const char* text, int style,
+                           uint8_t colour)
 {
     static uint8_t probe[320 * 240];
     memset(probe, 0, sizeof(probe));
-    draw_text(probe, x, y, text, 1, colour);
+    draw_text(probe, x, y, text, style, colour);
     int ink = 0;
     for (int i = 0; i < 320 * 240; i++)
         if (probe[i] == colour)
@@ -168,4 +169,10 @@ inline bool text_drawn_at(const uint8_t* canvas, int x, int y, const char* text,
                 return false;
         }
     return ink > 0;
+}
+
+// The same for the 5x5 font.
+inline bool text_drawn_at(const uint8_t* canvas, int x, int y, const char* text, uint8_t colour)
+{
+    return styled_text_at(canvas, x, y, text, 1, colour);
 }

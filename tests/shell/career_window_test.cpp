@@ -21,28 +21,7 @@
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "career_window_util.h"
-
-static void press(int key)
-{
-    memset(g_key_pressed, 0, sizeof(g_key_pressed));
-    if (key)
-        g_key_pressed[key] = 1;
-    shell_frame_step(0.02f);
-    memset(g_key_pressed, 0, sizeof(g_key_pressed));
-}
-
-static void save_shot(const WindowFrame& f, const char* name)
-{
-    const char* dir = getenv("KORVELL_SHOT_DIR");
-    if (!dir)
-        return;
-    std::string path = std::string(dir) + "/" + name + ".ppm";
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << path;
-    fprintf(out, "P6\n%d %d\n255\n", f.w, f.h);
-    fwrite(f.rgb.data(), 1, f.rgb.size(), out);
-    fclose(out);
-}
+#include "window_test_helpers.h"
 
 // The window pixel over the centre of a canvas pixel (4x scale).
 static const uint8_t* shown(const WindowFrame& f, int x, int y)
@@ -50,31 +29,11 @@ static const uint8_t* shown(const WindowFrame& f, int x, int y)
     return f.at(x * 4 + 2, y * 4 + 2);
 }
 
-static bool same(const uint8_t* a, const uint8_t* b)
-{
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
-
 TEST(CareerWindow, HubTableAndSquadAsPresented)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
-    char prog[] = "korvell", low[] = "-lowram", nolight[] = "-nolight";
-    char* argv[] = {prog, low, nolight};
-    shell_parse_command_line(3, argv);
-    shell_reset_screen_state();
-    EngineConfig config;
-    shell_fill_engine_config(&config);
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(platfrm_set_resolution(320, 240), 1);
-    const int up = engine_init(&config);
-    Camera camera;
-    const int loaded = up ? shell_load(&camera) : 0;
-    std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(up, 1) << log;
-    ASSERT_EQ(loaded, 1) << log;
-    g_shell_canvas = vga_canvas();
+    ASSERT_NO_FATAL_FAILURE(window_test_start());
     redirect_window();
 
     // A club of a second tier of the generated world.

@@ -137,21 +137,9 @@ class MatchDay : public CareerScreens
     }
 };
 
-// The picture of one text line as the font draws it in a style, compared
-// with the presented picture.
+// The match day tests name the style before the text.
 inline bool styled_text_at(const uint8_t* canvas, int x, int y, int style, const char* text,
                            uint8_t colour)
 {
-    static uint8_t probe[320 * 240];
-    memset(probe, 0, sizeof(probe));
-    draw_text(probe, x, y, text, style, colour);
-    int ink = 0;
-    for (int i = 0; i < 320 * 240; i++)
-        if (probe[i] == colour)
-        {
-            ink++;
-            if (canvas[i] != colour)
-                return false;
-        }
-    return ink > 0;
+    return styled_text_at(canvas, x, y, text, style, colour);
 }

@@ -23,6 +23,7 @@
 #include "shell/team_picker.h"
 #include "world/world_db.h"
 #include "match_day_window_util.h"
+#include "window_test_helpers.h"
 
 namespace
 {
@@ -91,11 +92,6 @@ bool hold(const char* name, int scancode)
     return ok;
 }
 
-bool same(const uint8_t* a, const uint8_t* b)
-{
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
-
 } // namespace
 
 TEST(MatchDayWindow, FriendlyPlayedByKeyEventsToTheReport)
@@ -104,22 +100,7 @@ TEST(MatchDayWindow, FriendlyPlayedByKeyEventsToTheReport)
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
     if (system("command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "needs xdotool (tools/setup.sh installs it)";
-    ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
-    char prog[] = "korvell", low[] = "-lowram", nolight[] = "-nolight";
-    char* argv[] = {prog, low, nolight};
-    shell_parse_command_line(3, argv);
-    shell_reset_screen_state();
-    EngineConfig config;
-    shell_fill_engine_config(&config);
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(platfrm_set_resolution(320, 240), 1);
-    const int up = engine_init(&config);
-    Camera camera;
-    const int loaded = up ? shell_load(&camera) : 0;
-    std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(up, 1) << log;
-    ASSERT_EQ(loaded, 1) << log;
-    g_shell_canvas = vga_canvas();
+    ASSERT_NO_FATAL_FAILURE(window_test_start());
     window_redirect();
 
     // The set-up's two sides: player 1 plays the first club, the computer the second.

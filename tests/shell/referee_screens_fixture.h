@@ -60,22 +60,3 @@ class RefereeScreens : public CareerScreens
         step();
     }
 };
-
-// One text line as a font draws it on a cleared canvas, compared with the
-// presented picture: every pixel of the text's ink is there in its colour.
-inline bool styled_text_at(const uint8_t* canvas, int x, int y, const char* text, int style,
-                           uint8_t colour)
-{
-    static uint8_t probe[320 * 240];
-    memset(probe, 0, sizeof(probe));
-    draw_text(probe, x, y, text, style, colour);
-    int ink = 0;
-    for (int i = 0; i < 320 * 240; i++)
-        if (probe[i] == colour)
-        {
-            ink++;
-            if (canvas[i] != colour)
-                return false;
-        }
-    return ink > 0;
-}

@@ -23,28 +23,7 @@
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "referee_window_util.h"
-
-static void press(int key)
-{
-    memset(g_key_pressed, 0, sizeof(g_key_pressed));
-    if (key)
-        g_key_pressed[key] = 1;
-    shell_frame_step(0.02f);
-    memset(g_key_pressed, 0, sizeof(g_key_pressed));
-}
-
-static void save_shot(const WindowFrame& f, const char* name)
-{
-    const char* dir = getenv("KORVELL_SHOT_DIR");
-    if (!dir)
-        return;
-    std::string path = std::string(dir) + "/" + name + ".ppm";
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << path;
-    fprintf(out, "P6\n%d %d\n255\n", f.w, f.h);
-    fwrite(f.rgb.data(), 1, f.rgb.size(), out);
-    fclose(out);
-}
+#include "window_test_helpers.h"
 
 // The window's picture passes through a CRT-style presenter (curve, scan
 // lines, colour bleed), so a palette index does not give one exact colour.
@@ -105,22 +84,7 @@ TEST(RefereeWindow, HubReportAndAtlasAsPresented)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
-    char prog[] = "korvell", low[] = "-lowram", nolight[] = "-nolight";
-    char* argv[] = {prog, low, nolight};
-    shell_parse_command_line(3, argv);
-    shell_reset_screen_state();
-    EngineConfig config;
-    shell_fill_engine_config(&config);
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(platfrm_set_resolution(320, 240), 1);
-    const int up = engine_init(&config);
-    Camera camera;
-    const int loaded = up ? shell_load(&camera) : 0;
-    std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(up, 1) << log;
-    ASSERT_EQ(loaded, 1) << log;
-    g_shell_canvas = vga_canvas();
+    ASSERT_NO_FATAL_FAILURE(window_test_start());
     redirect_window();
 
     // The mode menu's new career, a preset name, Enter on the hub.

@@ -26,6 +26,7 @@
 #include "world/career_state.h"
 #include "world/referee_career.h"
 #include "world/world_db.h"
+#include "window_test_helpers.h"
 
 struct BootStep
 {
@@ -61,11 +62,7 @@ TEST(StartUp, LoadingStepsInOrderThenFramesThenAnOrderlyShutdown)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
-    char prog[] = "korvell", low[] = "-lowram", nolight[] = "-nolight";
-    char* argv[] = {prog, low, nolight};
-    shell_parse_command_line(3, argv);
-    shell_reset_screen_state();
+    ASSERT_NO_FATAL_FAILURE(window_test_command_line());
 
     EngineConfig config;
     shell_fill_engine_config(&config);

@@ -9,26 +9,10 @@
 
 #include "tests/simulation/sim_fixture.h" // gtest before the X11 headers and their macros
 
-#include "platform/engine.h"
-#include "platform/video.h"
-#include "tests/platform/window_support.h"
+#include "tests/platform/engine_start.h"
 
 namespace
 {
-
-// OpenAL's wave backend pointed at a folder that does not exist: no device.
-void no_sound_device()
-{
-    std::string dir = std::string(KORVELL_BINARY_DIR) + "/world_tick_engine_test";
-    std::string cmd = "mkdir -p '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-    std::string conf = dir + "/wave.conf";
-    FILE* f = fopen(conf.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fprintf(f, "[general]\ndrivers = wave\n[wave]\nfile = %s/missing/out.wav\n", dir.c_str());
-    fclose(f);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-}
 
 int live_particles()
 {
@@ -42,7 +26,7 @@ TEST(EngineTest, WorldTickStartsEmptyAndRunsItsSteps)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    no_sound_device();
+    ASSERT_NO_FATAL_FAILURE(no_sound_device("world_tick_engine_test"));
     // Leftovers that start-up must clear or reset.
     g_world_scene.object_count = 5;
     g_world_scene.entity_gate = -1;
@@ -55,17 +39,8 @@ TEST(EngineTest, WorldTickStartsEmptyAndRunsItsSteps)
     g_particles[0].live = 1;
     g_emitters[0].active = 1;
 
-    platfrm_set_resolution(320, 240);
-    EngineConfig c = {};
-    c.title = "Vornex - KORVELL (Win64)";
-    c.palette_path = "ASSTS\\PAL\\DARURO.PAL";
-    c.flags = 0x87;
-    c.reserved_count = 1;
-    testing::internal::CaptureStdout();
-    int up = engine_init(&c);
-    std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(up, 1) << out;
-    pin_gl_driver_modules();
+    std::string out;
+    ASSERT_NO_FATAL_FAILURE(start_engine(&out));
 
     EXPECT_EQ(g_world_scene.object_count, 0);
     EXPECT_EQ(g_world_scene.entity_gate, 0);
