@@ -8,5 +8,5 @@ if(TARGET test_shell AND NOT KORVELL_SANITIZE)
       --gtest_filter=ProgramMatchDay.DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(ProgramMatchDay.FriendlyPlayedByKeysFromTheSplash
-    PROPERTIES TIMEOUT 900)
+    PROPERTIES TIMEOUT 1500)
 endif()

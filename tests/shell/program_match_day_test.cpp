@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -81,13 +82,38 @@ bool shows_text(const Picture& p, int x, int y, const char* text, int style)
     return true;
 }
 
-// Any pixel different from the top-left one: something is drawn.
-bool drawn(const Picture& p)
+// The window shows the 320 x 240 picture of palette indexes: over a grid of
+// pixels, each index always shows one colour and no two indexes the same
+// colour (a few pixels may differ: the splash sweeps a line across it).
+bool shows_picture(const Picture& p, const std::vector<uint8_t>& picture)
 {
-    for (size_t i = 3; i < p.rgb.size(); i += 3)
-        if (p.rgb[i] != p.rgb[0] || p.rgb[i + 1] != p.rgb[1] || p.rgb[i + 2] != p.rgb[2])
-            return true;
-    return false;
+    if (p.scale <= 0 || picture.size() != 320 * 240)
+        return false;
+    int seen[256];
+    uint32_t colour[256];
+    for (int i = 0; i < 256; i++)
+        seen[i] = 0;
+    int samples = 0, conflicts = 0, indexes = 0;
+    for (int y = 1; y < 240; y += 4)
+        for (int x = 1; x < 320; x += 4)
+        {
+            const uint8_t* c = p.at(x, y);
+            const uint32_t rgb = (uint32_t)c[0] << 16 | (uint32_t)c[1] << 8 | c[2];
+            const int index = picture[y * 320 + x];
+            samples++;
+            if (!seen[index])
+            {
+                for (int j = 0; j < 256; j++)
+                    if (seen[j] && colour[j] == rgb)
+                        conflicts++;
+                seen[index] = 1;
+                colour[index] = rgb;
+                indexes++;
+            }
+            else if (colour[index] != rgb)
+                conflicts++;
+        }
+    return indexes >= 8 && conflicts * 50 < samples;
 }
 
 // A temporary game folder: the program beside a copy of the built data,
@@ -192,21 +218,28 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         }
     } cleanup{&pl};
 
-    // The splash: the first picture in the window, left at once with Enter.
+    // The splash (after the loading screen), left at once with Enter: the menu
+    // comes well before the splash's own 2.8 s would bring it.
     for (int waited = 0; waited < 60000 && !pl.window; waited += 100)
     {
         pl.window = x_window_find(pl.x, "Vornex - KORVELL", (unsigned long)pl.run.pid);
         usleep(100 * 1000);
     }
     ASSERT_NE(pl.window, 0u) << read_all(pl.run.out_path);
-    ASSERT_TRUE(pl.wait_for(30, [](const Picture& p) { return drawn(p); }));
+    std::vector<uint8_t> splash(320 * 240);
+    FILE* f = fopen((folder.data + "/KVDB/KV_VRNX.RAW").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fread(splash.data(), 1, splash.size(), f), splash.size());
+    fclose(f);
+    ASSERT_TRUE(pl.wait_for(60, [&](const Picture& p) { return shows_picture(p, splash); }))
+        << read_all(pl.run.out_path);
     ASSERT_EQ(pl.look().scale, 4) << "the window is the canvas at four times its size";
     ASSERT_TRUE(pl.key("Return"));
 
     // The main menu, on its first entry: Enter opens the friendly's set-up.
     auto main_menu = [](const Picture& p)
     { return shows_text(p, 58, 106, "MAIN MENU", 1) && shows_text(p, 84, 119, "FRIENDLY MATCH", 2); };
-    ASSERT_TRUE(pl.wait_for(10, main_menu));
+    ASSERT_TRUE(pl.wait_for(1.5, main_menu)) << "Enter on the splash leads to the menu";
     ASSERT_TRUE(pl.key("Return"));
     ASSERT_TRUE(pl.wait_for(
         10, [](const Picture& p)
@@ -246,9 +279,12 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         return shows_text(p, 100, 49, "FULL TIME REPORT", 2) && shows_text(p, 24, 145, "GOALS:", 1) &&
                shows_text(p, 46, 211, "FIRE/ENTER:REMATCH   ESC:TEAM SELECT", 1);
     };
+    // A frame counts at most 0.05 s of match time, so on a busy machine the
+    // 3 minutes take longer: allow 20.
     bool second_half = false;
     bool reached = false;
-    for (int waited = 0; waited < 600 && !reached && pl.alive(); waited++)
+    const time_t start = time(nullptr);
+    while (!reached && pl.alive() && time(nullptr) - start < 1200)
     {
         const Picture p = pl.look();
         second_half = second_half || shows_text(p, 204, 9, "2ND", 1);
