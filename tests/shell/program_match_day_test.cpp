@@ -245,9 +245,18 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         10, [](const Picture& p)
         { return shows_text(p, 10, 199, "T:5M(FULL) E:ON G:CLR  K:15:00 R:RND", 1); }));
 
-    // T three times: 5, 7, 10, then 3 minutes; E: no extra time.
-    for (const char* k : {"t", "t", "t", "e"})
-        ASSERT_TRUE(pl.key(k));
+    // T three times: 5, 7, 10, then 3 minutes; E: no extra time. Each key
+    // waits for its change on screen: keys sent faster than the frames come
+    // would fall into one frame and count once, as a player's would.
+    for (const char* hint : {"T:7M(FULL) E:ON G:CLR  K:15:00 R:RND",
+                             "T:10M(FULL) E:ON G:CLR  K:15:00 R:RND",
+                             "T:3M(FULL) E:ON G:CLR  K:15:00 R:RND"})
+    {
+        ASSERT_TRUE(pl.key("t"));
+        ASSERT_TRUE(pl.wait_for(10, [&](const Picture& p) { return shows_text(p, 10, 199, hint, 1); }))
+            << hint;
+    }
+    ASSERT_TRUE(pl.key("e"));
     auto setup_3m = [](const Picture& p)
     {
         return shows_text(p, 10, 199, "T:3M(FULL) E:OF G:CLR  K:15:00 R:RND", 1) &&
