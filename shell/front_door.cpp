@@ -12,6 +12,7 @@
 #include "platform/raw_image.h"
 #include "platform/staging.h"
 #include "presentation/match_sound.h"
+#include "shell/atlas.h"
 #include "shell/highlights.h"
 #include "shell/menu_input.h"
 #include "shell/music.h"
@@ -112,17 +113,7 @@ void main_menu_input(void)
 {
     const MenuPadState* pad = &g_menu_pad;
     if (g_key_pressed[SC_W])
-    {
-        g_atlas_return_screen = SCREEN_MAIN_MENU;
-        g_atlas_category = 0;
-        g_atlas_region = 0;
-        g_atlas_competition = 0;
-        g_atlas_cursor = 0;
-        g_atlas_scroll = 0;
-        g_atlas_sheet_club = -1;
-        g_screen_id = SCREEN_COMPETITIONS_ATLAS;
-        tick();
-    }
+        open_competitions_atlas(SCREEN_MAIN_MENU, 0, 0, 0);
     else if (g_key_pressed[SC_C])
     {
         g_credits_return_screen = SCREEN_MAIN_MENU;

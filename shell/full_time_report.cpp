@@ -8,6 +8,7 @@
 #include "platform/draw2d.h"
 #include "presentation/highlight_clips.h"
 #include "shell/career_ui.h"
+#include "shell/front_door.h"
 #include "shell/highlights.h"
 #include "shell/match_keys.h"
 #include "shell/match_screen.h"
@@ -18,9 +19,6 @@
 #include "world/career_state.h"
 #include "world/press.h"
 #include "world/world_db.h"
-
-// The region whose friendlies are played as internationals.
-#define FRIENDLY_INTERNATIONAL_REGION 6
 
 static void draw_badge(uint8_t* t, int x, int y, const TeamState* team)
 {
@@ -89,26 +87,10 @@ void draw_full_time_report(uint8_t* t, const MatchRecord* m)
         ui_text(t, 46, 211, 1, 121, "FIRE/ENTER:REMATCH   ESC:TEAM SELECT");
 }
 
+// The set-up's own start: same clubs, sides, length and conditions.
 void rematch_friendly(void)
 {
-    MatchRecord* m = &g_match;
-    g_career_match = 0;
-    g_referee_career_match = 0;
-    setup_match(m, &g_world_db, g_home_picker.club, g_away_picker.club, g_home_picker.formation,
-                g_away_picker.formation, g_home_picker.control, g_away_picker.control,
-                g_setup_minutes, g_setup_extra_time);
-    set_match_conditions(m, g_setup_weather > 3 ? 0 : g_setup_weather, g_setup_kickoff_hour, 0);
-    if (g_home_picker.region == FRIENDLY_INTERNATIONAL_REGION &&
-        g_away_picker.region == FRIENDLY_INTERNATIONAL_REGION)
-        m->competition_stage = g_setup_extra_time ? 3 : 1;
-    else if (g_setup_extra_time)
-        m->competition_stage = 1;
-    m->tv_goal_replays = g_options.tv_goal_replays;
-    m->show_radar = g_options.pitch_radar;
-    m->show_momentum_bar = g_options.momentum_bar;
-    g_paused = 0;
-    g_bench_panel_open = 0;
-    g_screen_id = SCREEN_MATCH;
+    start_friendly();
 }
 
 static void back_to_career(void)

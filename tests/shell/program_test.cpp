@@ -14,71 +14,10 @@
 #include <vector>
 
 #include "world/world_db.h"
+#include "program_run.h"
 #include "x_window.h"
 
 static const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
-
-struct ProgramRun
-{
-    pid_t pid = -1;
-    std::string out_path;
-};
-
-// Starts the program with standard output and error in a file.
-static ProgramRun start_program(const std::string& program, const std::vector<std::string>& args)
-{
-    ProgramRun run;
-    char tmpl[] = "/tmp/korvell_run_XXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd < 0)
-        return run;
-    run.out_path = tmpl;
-    run.pid = fork();
-    if (run.pid == 0)
-    {
-        // Under the leak checker: the GL driver is unloaded when the window
-        // goes, so its leftovers at exit can no longer be named for the
-        // suppressions. The shell's own releases are checked in process.
-        std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-        asan += asan.empty() ? "detect_leaks=0" : ":detect_leaks=0";
-        setenv("ASAN_OPTIONS", asan.c_str(), 1);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        std::vector<char*> argv;
-        argv.push_back((char*)program.c_str());
-        for (auto& a : args)
-            argv.push_back((char*)a.c_str());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(fd);
-    return run;
-}
-
-// Waits for the program to end; -1 when it had to be killed.
-static int wait_program(ProgramRun& run, int timeout_ms)
-{
-    int status = 0;
-    for (int waited = 0; waited < timeout_ms; waited += 50)
-    {
-        pid_t r = waitpid(run.pid, &status, WNOHANG);
-        if (r == run.pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        usleep(50 * 1000);
-    }
-    kill(run.pid, SIGKILL);
-    waitpid(run.pid, &status, 0);
-    return -1;
-}
-
-static std::string read_all(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // Each expected line appears, in this order.
 static void expect_in_order(const std::string& out, const std::vector<std::string>& lines)

@@ -3,6 +3,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <string.h>
 
 struct XWindowSeek
@@ -96,4 +98,35 @@ void x_window_done(XWindowSeek* x)
         return;
     XCloseDisplay(x->display);
     delete x;
+}
+
+int x_window_picture(XWindowSeek* x, unsigned long window, int* width, int* height,
+                     std::vector<uint8_t>* rgb)
+{
+    Display* d = x->display;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable)
+        return 0;
+    XCompositeRedirectWindow(d, window, CompositeRedirectAutomatic);
+    XSync(d, False);
+    Pixmap pm = XCompositeNameWindowPixmap(d, window);
+    XImage* im = XGetImage(d, pm, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    XFreePixmap(d, pm);
+    if (!im)
+        return 0;
+    *width = a.width;
+    *height = a.height;
+    rgb->resize((size_t)a.width * a.height * 3);
+    for (int y = 0; y < a.height; y++)
+        for (int x0 = 0; x0 < a.width; x0++)
+        {
+            // The screen is 24-bit TrueColor, red in the high byte.
+            const unsigned long p = XGetPixel(im, x0, y);
+            uint8_t* o = &(*rgb)[((size_t)y * a.width + x0) * 3];
+            o[0] = (uint8_t)(p >> 16);
+            o[1] = (uint8_t)(p >> 8);
+            o[2] = (uint8_t)p;
+        }
+    XDestroyImage(im);
+    return 1;
 }

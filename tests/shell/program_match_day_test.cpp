@@ -1,0 +1,319 @@
+// program_match_day_test.cpp -- the built program played as a player plays
+// it: real key events sent to its window through the X server (xdotool),
+// from the splash through the main menu and the friendly set-up to a
+// 3-minute match and its full-time report, then back out and quit. What the
+// window shows is read back from the X server at every step.
+//
+// The match runs in real time, so this test takes minutes: it is registered
+// once, with its own time limit, by program_match_day.cmake (normal tree).
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "program_run.h"
+#include "x_window.h"
+
+namespace
+{
+
+const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
+
+struct Picture
+{
+    int w = 0, h = 0, scale = 0;
+    std::vector<uint8_t> rgb;
+    // The window pixel over the centre of canvas pixel (x, y).
+    const uint8_t* at(int x, int y) const
+    {
+        const int px = x * scale + scale / 2, py = y * scale + scale / 2;
+        return &rgb[((size_t)py * w + px) * 3];
+    }
+};
+
+bool same(const uint8_t* a, const uint8_t* b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// The text as the game's font draws it at (x, y): every ink pixel shows one
+// colour, and no other pixel of the text's box shows that colour. Another
+// text, another place or no text at all fails.
+bool shows_text(const Picture& p, int x, int y, const char* text, int style)
+{
+    if (p.scale <= 0)
+        return false;
+    static uint8_t ink[320 * 240];
+    memset(ink, 0, sizeof(ink));
+    draw_text(ink, x, y, text, style, 1);
+    int x0 = 320, y0 = 240, x1 = -1, y1 = -1;
+    for (int py = 0; py < 240; py++)
+        for (int px = 0; px < 320; px++)
+            if (ink[py * 320 + px])
+            {
+                x0 = px < x0 ? px : x0;
+                x1 = px > x1 ? px : x1;
+                y0 = py < y0 ? py : y0;
+                y1 = py > y1 ? py : y1;
+            }
+    if (x1 < 0)
+        return false;
+    const uint8_t* colour = nullptr;
+    for (int py = y0; py <= y1; py++)
+        for (int px = x0; px <= x1; px++)
+            if (ink[py * 320 + px])
+            {
+                if (!colour)
+                    colour = p.at(px, py);
+                else if (!same(colour, p.at(px, py)))
+                    return false;
+            }
+    for (int py = y0; py <= y1; py++)
+        for (int px = x0; px <= x1; px++)
+            if (!ink[py * 320 + px] && same(colour, p.at(px, py)))
+                return false;
+    return true;
+}
+
+// The window shows the 320 x 240 picture of palette indexes: over a grid of
+// pixels, each index always shows one colour and no two indexes the same
+// colour (a few pixels may differ: the splash sweeps a line across it).
+bool shows_picture(const Picture& p, const std::vector<uint8_t>& picture)
+{
+    if (p.scale <= 0 || picture.size() != 320 * 240)
+        return false;
+    int seen[256];
+    uint32_t colour[256];
+    for (int i = 0; i < 256; i++)
+        seen[i] = 0;
+    int samples = 0, conflicts = 0, indexes = 0;
+    for (int y = 1; y < 240; y += 4)
+        for (int x = 1; x < 320; x += 4)
+        {
+            const uint8_t* c = p.at(x, y);
+            const uint32_t rgb = (uint32_t)c[0] << 16 | (uint32_t)c[1] << 8 | c[2];
+            const int index = picture[y * 320 + x];
+            samples++;
+            if (!seen[index])
+            {
+                for (int j = 0; j < 256; j++)
+                    if (seen[j] && colour[j] == rgb)
+                        conflicts++;
+                seen[index] = 1;
+                colour[index] = rgb;
+                indexes++;
+            }
+            else if (colour[index] != rgb)
+                conflicts++;
+        }
+    return indexes >= 8 && conflicts * 50 < samples;
+}
+
+// A temporary game folder: the program beside a copy of the built data,
+// with no saved options and no highlight reels, so the run starts as a new
+// player's does and writes nothing into the build tree.
+struct GameFolder
+{
+    std::string root, program, data;
+    bool make()
+    {
+        char tmpl[] = "/tmp/korvell_e2e_XXXXXX";
+        if (!mkdtemp(tmpl))
+            return false;
+        root = tmpl;
+        program = root + "/bin/korvell";
+        data = root + "/ASSTS";
+        const std::string cmd = "mkdir '" + root + "/bin' && cp '" + PROGRAM + "' '" + program +
+                                "' && cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" + data +
+                                "' && rm -f '" + data + "'/KVDB/HGL_*.SAV '" + data +
+                                "'/KVDB/KV_OPTS.CFG";
+        return system(cmd.c_str()) == 0;
+    }
+    ~GameFolder()
+    {
+        if (!root.empty())
+            (void)system(("rm -rf '" + root + "'").c_str());
+    }
+};
+
+class Player
+{
+public:
+    XWindowSeek* x = nullptr;
+    unsigned long window = 0;
+    ProgramRun run;
+
+    Picture look()
+    {
+        Picture p;
+        if (x_window_picture(x, window, &p.w, &p.h, &p.rgb) && p.w % 320 == 0 &&
+            p.h == p.w / 320 * 240)
+            p.scale = p.w / 320;
+        return p;
+    }
+    // Looks at the window until the test holds or the time runs out.
+    template <class Test>
+    bool wait_for(double seconds, Test test)
+    {
+        for (double t = 0; t < seconds; t += 0.2)
+        {
+            if (test(look()))
+                return true;
+            usleep(200 * 1000);
+        }
+        return false;
+    }
+    bool xdo(const char* action, const char* key)
+    {
+        char cmd[160];
+        snprintf(cmd, sizeof(cmd), "xdotool %s --window %lu %s", action, window, key);
+        return system(cmd) == 0;
+    }
+    // One key, then a moment for the game's next frames to read it.
+    bool key(const char* name)
+    {
+        const bool ok = xdo("key", name);
+        usleep(300 * 1000);
+        return ok;
+    }
+    bool alive()
+    {
+        int status;
+        return waitpid(run.pid, &status, WNOHANG) == 0;
+    }
+};
+
+} // namespace
+
+// Registered by program_match_day.cmake with the time a real match needs.
+TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    if (system("command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs xdotool (tools/setup.sh installs it)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make());
+    Player pl;
+    pl.x = x_window_open();
+    ASSERT_NE(pl.x, nullptr);
+    pl.run = start_program(folder.program, {});
+    ASSERT_GT(pl.run.pid, 0);
+    struct Cleanup
+    {
+        Player* p;
+        ~Cleanup()
+        {
+            if (p->alive())
+                wait_program(p->run, 1);
+            x_window_done(p->x);
+            remove(p->run.out_path.c_str());
+        }
+    } cleanup{&pl};
+
+    // The splash (after the loading screen), left at once with Enter: the menu
+    // comes well before the splash's own 2.8 s would bring it.
+    for (int waited = 0; waited < 60000 && !pl.window; waited += 100)
+    {
+        pl.window = x_window_find(pl.x, "Vornex - KORVELL", (unsigned long)pl.run.pid);
+        usleep(100 * 1000);
+    }
+    ASSERT_NE(pl.window, 0u) << read_all(pl.run.out_path);
+    std::vector<uint8_t> splash(320 * 240);
+    FILE* f = fopen((folder.data + "/KVDB/KV_VRNX.RAW").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fread(splash.data(), 1, splash.size(), f), splash.size());
+    fclose(f);
+    ASSERT_TRUE(pl.wait_for(60, [&](const Picture& p) { return shows_picture(p, splash); }))
+        << read_all(pl.run.out_path);
+    ASSERT_EQ(pl.look().scale, 4) << "the window is the canvas at four times its size";
+    ASSERT_TRUE(pl.key("Return"));
+
+    // The main menu, on its first entry: Enter opens the friendly's set-up.
+    auto main_menu = [](const Picture& p)
+    { return shows_text(p, 58, 106, "MAIN MENU", 1) && shows_text(p, 84, 119, "FRIENDLY MATCH", 2); };
+    ASSERT_TRUE(pl.wait_for(1.5, main_menu)) << "Enter on the splash leads to the menu";
+    ASSERT_TRUE(pl.key("Return"));
+    ASSERT_TRUE(pl.wait_for(
+        10, [](const Picture& p)
+        { return shows_text(p, 10, 199, "T:5M(FULL) E:ON G:CLR  K:15:00 R:RND", 1); }));
+
+    // T three times: 5, 7, 10, then 3 minutes; E: no extra time. Each key
+    // waits for its change on screen: keys sent faster than the frames come
+    // would fall into one frame and count once, as a player's would.
+    for (const char* hint : {"T:7M(FULL) E:ON G:CLR  K:15:00 R:RND",
+                             "T:10M(FULL) E:ON G:CLR  K:15:00 R:RND",
+                             "T:3M(FULL) E:ON G:CLR  K:15:00 R:RND"})
+    {
+        ASSERT_TRUE(pl.key("t"));
+        ASSERT_TRUE(pl.wait_for(10, [&](const Picture& p) { return shows_text(p, 10, 199, hint, 1); }))
+            << hint;
+    }
+    ASSERT_TRUE(pl.key("e"));
+    auto setup_3m = [](const Picture& p)
+    {
+        return shows_text(p, 10, 199, "T:3M(FULL) E:OF G:CLR  K:15:00 R:RND", 1) &&
+               shows_text(p, 6, 231, "FIRE/ENTER:KICK OFF  W:ATLAS  ESC:BACK", 1);
+    };
+    ASSERT_TRUE(pl.wait_for(10, setup_3m));
+    ASSERT_TRUE(pl.key("Return"));
+
+    // The walk-out, cut short with Enter once the game takes it.
+    auto walk_out = [](const Picture& p) { return shows_text(p, 238, 216, "FIRE:SKIP", 1); };
+    ASSERT_TRUE(pl.wait_for(20, walk_out));
+    for (int tries = 0; tries < 20 && walk_out(pl.look()); tries++)
+        ASSERT_TRUE(pl.key("Return"));
+    ASSERT_FALSE(walk_out(pl.look()));
+
+    // The live match: the scoreboard's first half and the TV bug's kick-off
+    // hour and weather as set up.
+    auto live = [](const Picture& p)
+    { return shows_text(p, 204, 9, "1ST", 1) && shows_text(p, 250, 26, "15:00 CLR", 1); };
+    ASSERT_TRUE(pl.wait_for(20, live));
+    // Player 1 runs right for two seconds.
+    ASSERT_TRUE(pl.xdo("keydown", "Right"));
+    usleep(2000 * 1000);
+    ASSERT_TRUE(pl.xdo("keyup", "Right"));
+
+    // The rest of the match runs by itself to the full-time report.
+    auto report = [](const Picture& p)
+    {
+        return shows_text(p, 100, 49, "FULL TIME REPORT", 2) && shows_text(p, 24, 145, "GOALS:", 1) &&
+               shows_text(p, 46, 211, "FIRE/ENTER:REMATCH   ESC:TEAM SELECT", 1);
+    };
+    // A frame counts at most 0.05 s of match time, so on a busy machine the
+    // 3 minutes take longer: allow 20.
+    bool second_half = false;
+    bool reached = false;
+    const time_t start = time(nullptr);
+    while (!reached && pl.alive() && time(nullptr) - start < 1200)
+    {
+        const Picture p = pl.look();
+        second_half = second_half || shows_text(p, 204, 9, "2ND", 1);
+        reached = report(p);
+        if (!reached)
+            usleep(1000 * 1000);
+    }
+    ASSERT_TRUE(reached) << read_all(pl.run.out_path);
+    EXPECT_TRUE(second_half) << "the scoreboard showed the second half on the way";
+
+    // Esc: back to the set-up, which kept its choices; Esc: the menu; Esc
+    // there quits in order.
+    ASSERT_TRUE(pl.key("Escape"));
+    ASSERT_TRUE(pl.wait_for(10, setup_3m));
+    ASSERT_TRUE(pl.key("Escape"));
+    ASSERT_TRUE(pl.wait_for(10, main_menu));
+    ASSERT_TRUE(pl.key("Escape"));
+    const int code = wait_program(pl.run, 30000);
+    const std::string out = read_all(pl.run.out_path);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("VORNEX is going bye bye!"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
