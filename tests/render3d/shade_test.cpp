@@ -120,10 +120,10 @@ TEST_F(ShadeTest, LitSurfaceWorkedOutByHand)
     shade_surface(&c, &h, nullptr, &l, 1, nullptr, 0, 1, nullptr, nullptr);
     const float D = 1.0f / (PI + 1e-6f);
     const float G = 1.0f / (1.0f + 1e-6f) / (1.0f + 1e-6f);
-    const float spec = D * G * 0.04f / (4.0f + 1e-5f);
-    EXPECT_NEAR(c.x, tone(0.96f * 0.8f / PI + spec), 1e-6f);
-    EXPECT_NEAR(c.y, tone(0.96f * 0.4f / PI + spec), 1e-6f);
-    EXPECT_NEAR(c.z, tone(0.96f * 0.2f / PI + spec), 1e-6f);
+    const float specular = D * G * 0.04f / (4.0f + 1e-5f);
+    EXPECT_NEAR(c.x, tone(0.96f * 0.8f / PI + specular), 1e-6f);
+    EXPECT_NEAR(c.y, tone(0.96f * 0.4f / PI + specular), 1e-6f);
+    EXPECT_NEAR(c.z, tone(0.96f * 0.2f / PI + specular), 1e-6f);
 
     // Lit from behind: nothing, unless the material is two-sided, which
     // takes 0.15 - 0.45 n = 0.6 of the light.
@@ -147,7 +147,7 @@ TEST_F(ShadeTest, LitSurfaceWorkedOutByHand)
     EXPECT_EQ(c.x, 0.0f);
     p.range = 4.0f;
     shade_surface(&c, &h, nullptr, &p, 1, nullptr, 0, 1, nullptr, nullptr);
-    EXPECT_NEAR(c.x, tone((0.96f * 0.8f / PI + spec) * 0.25f), 1e-6f);
+    EXPECT_NEAR(c.x, tone((0.96f * 0.8f / PI + specular) * 0.25f), 1e-6f);
 }
 
 TEST_F(ShadeTest, HemisphereAmbientAtNegativeDepth)
