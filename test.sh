@@ -16,6 +16,11 @@ tools/setup.sh build-asan -DKORVELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # rest of the suite rather than beside a machine full of other tests.
 REALTIME='^SoundStream\.'
 
+# The in-window match day test sends its keys through the X server; beside a
+# machine full of other tests a key event can reach the window late enough to
+# change what the next key means, so it too runs alone.
+KEYED='^MatchDayWindow\.'
+
 ctest_x() {
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest "$@"
@@ -32,13 +37,15 @@ WINDOWED='^(EngineTest|EngineDeathTest|WindowStart|WindowTest|PresentedPicture|P
 run_suite() {
   local dir="$1"
   ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME"
-  ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME"
+  ctest_x --test-dir "$dir" --output-on-failure -R "$KEYED"
+  ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$KEYED"
 }
 
 run_sanitized_suite() {
   local dir="$1"
   ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME"
-  ASAN_OPTIONS="detect_leaks=0" ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -R "$WINDOWED"
+  ASAN_OPTIONS="detect_leaks=0" ctest_x --test-dir "$dir" --output-on-failure -R "$KEYED"
+  ASAN_OPTIONS="detect_leaks=0" ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -R "$WINDOWED" -E "$KEYED"
   ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$WINDOWED"
 }
 
