@@ -1,4 +1,5 @@
 // compositor.cpp -- one whole match frame on the 320 x 240 canvas.
+#include "presentation/overlay_draw.h"
 #include "presentation/compositor.h"
 
 #include <stdio.h>
@@ -182,21 +183,7 @@ static void draw_referee_hud(uint8_t* canvas, const MatchRecord* m, int bit)
         fill_rect(canvas, 36, 230, 36 + w, 234, heat > 65.0f ? 143 : 148);
     draw_text(canvas, 99, 219, "SHF:SPR", 1, 247);
     draw_text(canvas, 99, 229, "V:VAR", 1, m->var_advised ? 50 : 88);
-    switch (m->current_view)
-    {
-    case 3:
-        draw_text(canvas, 146, 219, "POS:TOP", 1, 50);
-        break;
-    case 2:
-        draw_text(canvas, 146, 219, "POS:OK", 1, 88);
-        break;
-    case 1:
-        draw_text(canvas, 146, 219, "POS:BLK", 1, 121);
-        break;
-    default:
-        draw_text(canvas, 146, 219, "POS:FAR", 1, 143);
-        break;
-    }
+    overlay_view_class(canvas, 146, 219, "POS", m->current_view);
 
     const int ph = m->phase;
     const int spot_kick = (ph == PHASE_PENALTY || ph == PHASE_SHOOTOUT) && !m->restart_whistled;

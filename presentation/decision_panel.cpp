@@ -2,6 +2,7 @@
 //
 // Only draws: the shell reads the keys, moves the selection and grades the
 // call, so the labels and the key line are all the user learns of the keys.
+#include "presentation/overlay_draw.h"
 #include "presentation/decision_panel.h"
 
 #include <stdio.h>
@@ -196,21 +197,7 @@ void draw_decision_panel(uint8_t* canvas, const MatchRecord* match, float time)
     }
     else if (m->incident.pending)
     {
-        switch (m->incident.view)
-        {
-        case 3:
-            draw_text(canvas, 248, 165, "VIEW:TOP", 1, 50);
-            break;
-        case 2:
-            draw_text(canvas, 248, 165, "VIEW:OK", 1, 88);
-            break;
-        case 1:
-            draw_text(canvas, 248, 165, "VIEW:BLK", 1, 121);
-            break;
-        default:
-            draw_text(canvas, 248, 165, "VIEW:FAR", 1, 143);
-            break;
-        }
+        overlay_view_class(canvas, 248, 165, "VIEW", m->incident.view);
     }
 
     // 6-7. Question, second line, choices and keys.

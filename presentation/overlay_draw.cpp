@@ -51,3 +51,11 @@ int overlay_sin_index(float v)
 {
     return (int)((uint32_t)pitch_trunc(v) & 255u);
 }
+
+void overlay_view_class(uint8_t* canvas, int x, int y, const char* label, int32_t view)
+{
+    static const char* const NAMES[4] = {"FAR", "BLK", "OK", "TOP"};
+    static const uint8_t COLOURS[4] = {143, 121, 88, 50};
+    const int v = (view >= 1 && view <= 3) ? view : 0;
+    overlay_text(canvas, x, y, 1, COLOURS[v], "%s:%s", label, NAMES[v]);
+}

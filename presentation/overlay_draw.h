@@ -32,3 +32,7 @@ int overlay_side(int32_t side);
 // Index into the 256-step sine table: trunc(v) wrapped to 0..255, so a
 // negative angle or a wild value never leaves the table.
 int overlay_sin_index(float v);
+
+// An official's view class (3 top, 2 clear, 1 blocked, anything else far) as
+// "<label>:TOP" and so on, in its colour, style 1.
+void overlay_view_class(uint8_t* canvas, int x, int y, const char* label, int32_t view);
