@@ -51,22 +51,82 @@ int pal_nearest_in_ramp(int r, int g, int b, int first)
     return nearest_in(&g_palette, r, g, b, first, PAL_RAMP);
 }
 
-// The table builds ask the same question many times (the blend tables alone
-// make 262,144 searches), so answers are remembered per 6-bit colour for the
-// duration of one build. The answer depends only on the colour and the
-// palette, so the tables come out exactly as without the memo.
-static int16_t s_memo[64 * 64 * 64];
-
-static void memo_clear(void)
+void pal_index_build(PalSearchIndex* ix, const Palette* pal)
 {
-    memset(s_memo, 0xFF, sizeof(s_memo));
+    // A counting sort by red keeps equal reds in index order.
+    int count[64] = {};
+    for (int i = 0; i < PAL_COLOURS; i++)
+        count[pal->rgb[i][0] & 63]++;
+    int at = 0;
+    for (int v = 0; v < 64; v++)
+    {
+        ix->first[v] = (int16_t)at;
+        at += count[v];
+    }
+    ix->first[64] = PAL_COLOURS;
+    int fill[64];
+    for (int v = 0; v < 64; v++)
+        fill[v] = ix->first[v];
+    for (int i = 0; i < PAL_COLOURS; i++)
+    {
+        int p = fill[pal->rgb[i][0] & 63]++;
+        ix->order[p] = (uint8_t)i;
+        memcpy(ix->rgb[p], pal->rgb[i], 3);
+    }
 }
 
-static int nearest_memo(const Palette* pal, int r, int g, int b)
+int pal_index_nearest(const PalSearchIndex* ix, int r, int g, int b)
+{
+    int best = 0x7FFFFFFF;
+    int best_index = PAL_COLOURS;
+    // Reds in rings of growing distance; a ring whose red distance alone
+    // exceeds the best cannot hold a nearer entry, nor an equal one.
+    for (int dr = 0;; dr++)
+    {
+        const int lo = r - dr;
+        const int hi = r + dr;
+        if ((lo < 0 && hi > 63) || dr * dr > best)
+            break;
+        for (int side = 0; side < (dr ? 2 : 1); side++)
+        {
+            const int v = side ? hi : lo;
+            if (v < 0 || v > 63)
+                continue;
+            for (int p = ix->first[v]; p < ix->first[v + 1]; p++)
+            {
+                const int dg = g - ix->rgb[p][1];
+                const int db = b - ix->rgb[p][2];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < best || (d == best && ix->order[p] < best_index))
+                {
+                    best = d;
+                    best_index = ix->order[p];
+                }
+            }
+        }
+    }
+    return best_index;
+}
+
+// The table builds ask the same question many times (the blend tables alone
+// make 262,144 searches), so answers are remembered per 6-bit colour for the
+// duration of one build, and each search looks only at entries of a close
+// red. The answer depends only on the colour and the palette, so the tables
+// come out exactly as from the plain search.
+static int16_t s_memo[64 * 64 * 64];
+static PalSearchIndex s_index;
+
+static void memo_clear(const Palette* pal)
+{
+    memset(s_memo, 0xFF, sizeof(s_memo));
+    pal_index_build(&s_index, pal);
+}
+
+static int nearest_memo(int r, int g, int b)
 {
     int key = (r << 12) | (g << 6) | b; // every caller passes 0..63
     if (s_memo[key] < 0)
-        s_memo[key] = (int16_t)nearest_in(pal, r, g, b, 0, PAL_COLOURS);
+        s_memo[key] = (int16_t)pal_index_nearest(&s_index, r, g, b);
     return s_memo[key];
 }
 
@@ -86,7 +146,7 @@ static int tint_channel(int c, float factor)
 
 void pal_build_light_tables(const Palette* pal)
 {
-    memo_clear();
+    memo_clear(pal);
     for (int j = 0; j < PAL_LEVELS; j++)
     {
         int a = 31 - j;
@@ -101,7 +161,7 @@ void pal_build_light_tables(const Palette* pal)
             {
                 const float* f = TINT_FACTORS[t];
                 g_colour_tables.shade[t][j][k] = (uint8_t)nearest_memo(
-                    pal, tint_channel(r, f[0]), tint_channel(g, f[1]), tint_channel(b, f[2]));
+                    tint_channel(r, f[0]), tint_channel(g, f[1]), tint_channel(b, f[2]));
             }
         }
     }
@@ -118,7 +178,7 @@ void pal_build_light_tables(const Palette* pal)
                 int r = (a * over[0] + (256 - a) * under[0] + 128) >> 8;
                 int g = (a * over[1] + (256 - a) * under[1] + 128) >> 8;
                 int b = (a * over[2] + (256 - a) * under[2] + 128) >> 8;
-                g_colour_tables.blend[o][j][k] = (uint8_t)nearest_memo(pal, r, g, b);
+                g_colour_tables.blend[o][j][k] = (uint8_t)nearest_memo(r, g, b);
             }
         }
     }
@@ -126,14 +186,14 @@ void pal_build_light_tables(const Palette* pal)
 
 void pal_build_specular_tables(const Palette* pal)
 {
-    memo_clear();
+    memo_clear(pal);
     for (int j = 0; j < PAL_LEVELS; j++)
         for (int k = 0; k < PAL_COLOURS; k++)
         {
             int c[3];
             for (int n = 0; n < 3; n++)
                 c[n] = pal->rgb[k][n] + (63 - pal->rgb[k][n]) * j / 31;
-            g_colour_tables.whiten[j][k] = (uint8_t)nearest_memo(pal, c[0], c[1], c[2]);
+            g_colour_tables.whiten[j][k] = (uint8_t)nearest_memo(c[0], c[1], c[2]);
         }
 }
 
@@ -163,7 +223,7 @@ static void haze_colour(int i, int h[3])
 
 void pal_build_haze_tables(const Palette* pal)
 {
-    memo_clear();
+    memo_clear(pal);
     for (int i = 0; i < PAL_LEVELS; i++)
     {
         int h[3];
@@ -173,7 +233,7 @@ void pal_build_haze_tables(const Palette* pal)
             int c[3];
             for (int n = 0; n < 3; n++)
                 c[n] = (pal->rgb[k][n] * (31 - i) + i * h[n]) / 31;
-            g_colour_tables.haze[i][k] = (uint8_t)nearest_memo(pal, c[0], c[1], c[2]);
+            g_colour_tables.haze[i][k] = (uint8_t)nearest_memo(c[0], c[1], c[2]);
         }
     }
 }

@@ -48,6 +48,19 @@ int pal_nearest_colour(int r, int g, int b);
 // The same over the 32 entries starting at first.
 int pal_nearest_in_ramp(int r, int g, int b, int first);
 
+// The entries bucketed by red, for exact nearest-colour searches that look at
+// the few entries whose red is close enough instead of all 256. Answers are
+// those of the plain search, ties included.
+struct PalSearchIndex
+{
+    uint8_t order[PAL_COLOURS];  // entry indexes by red, then by index
+    uint8_t rgb[PAL_COLOURS][3]; // their colours, in that order
+    int16_t first[65];           // first position whose red is at least v
+};
+
+void pal_index_build(PalSearchIndex* ix, const Palette* pal);
+int pal_index_nearest(const PalSearchIndex* ix, int r, int g, int b);
+
 // Run in this order by the loader: shade and blend, whiten, haze.
 void pal_build_light_tables(const Palette* pal);
 void pal_build_specular_tables(const Palette* pal);

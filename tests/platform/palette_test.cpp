@@ -186,6 +186,51 @@ TEST(PaletteNearest, TiesGoToTheLowerIndexAndRampsStayInside)
     EXPECT_EQ(pal_nearest_in_ramp(20, 30, 40, 0), 3);
 }
 
+// The tables' fast search must give the plain scan's answer for every 6-bit
+// colour, ties included: palettes with random entries, with only four levels
+// per channel (ties everywhere, repeated colours at several indexes) and with
+// all entries on one red.
+TEST(PaletteNearest, IndexedSearchAgreesWithTheFullScanForEveryColour)
+{
+    Palette palettes[3] = {};
+    uint32_t seed = 12345;
+    for (int i = 0; i < PAL_COLOURS; i++)
+        for (int c = 0; c < 3; c++)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            palettes[0].rgb[i][c] = (uint8_t)((seed >> 24) & 63);
+            palettes[1].rgb[i][c] = (uint8_t)(((seed >> 20) & 3) * 21);
+            palettes[2].rgb[i][c] = c == 0 ? 40 : (uint8_t)((seed >> 26) & 63);
+        }
+    for (int n = 0; n < 3; n++)
+    {
+        const Palette& p = palettes[n];
+        PalSearchIndex ix;
+        pal_index_build(&ix, &p);
+        int mismatches = 0;
+        for (int r = 0; r < 64; r++)
+            for (int g = 0; g < 64; g++)
+                for (int b = 0; b < 64; b++)
+                {
+                    int best = 0, best_d = 1 << 30;
+                    for (int i = 0; i < PAL_COLOURS; i++)
+                    {
+                        int dr = r - p.rgb[i][0], dg = g - p.rgb[i][1], db = b - p.rgb[i][2];
+                        int d = dr * dr + dg * dg + db * db;
+                        if (d < best_d)
+                        {
+                            best_d = d;
+                            best = i;
+                        }
+                    }
+                    if (pal_index_nearest(&ix, r, g, b) != best && mismatches++ < 5)
+                        ADD_FAILURE() << "palette " << n << " colour " << r << "," << g << ","
+                                      << b << " wants " << best;
+                }
+        EXPECT_EQ(mismatches, 0) << "palette " << n;
+    }
+}
+
 // One designed palette exercises every table: entries hold the exact colours
 // the formulas must produce, so each lookup has one right answer.
 TEST(PaletteTables, ShadeBlendWhitenAndHazeFollowTheirFormulas)
