@@ -99,6 +99,9 @@ inline RagdollRecord humanoid()
         t.links[l + 1].lower[0] = 0.0f;
         t.links[l + 1].upper[0] = 2.4f;
         link(&t, l + 2, l + 1, 0, -0.4f, 0, -0.035f, 0.045f, 0.0f, 1.0f, 7);
+        // The foot lies along z from heel to toe, so the body can stand on it.
+        t.links[l + 2].shape_centre[2] = 0.04f;
+        t.links[l + 2].shape_half_length_z = 0.07f;
     }
     for (int s = 0; s < RAGDOLL_NAMED_LINKS; s++)
         t.named_links[s] = (int16_t)s;
