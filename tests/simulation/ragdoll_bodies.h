@@ -108,3 +108,22 @@ inline RagdollRecord humanoid()
     t.links[5].part_class = 2;
     return t;
 }
+
+// Gait values of the test figure for a walk.
+inline void walking_gait(RagdollRecord* t)
+{
+    t->stride_speed = 1.2f;
+    t->cadence_gain = 6.0f;
+    t->hip_swing = 0.5f;
+    t->knee_lift = 0.6f;
+    t->arm_swing = 0.4f;
+    t->lean_gain = 0.1f;
+    t->walk_height = 0.02f;
+    t->velocity_gain = 3.0f;
+    t->max_acceleration = 5.0f;
+    t->brake_gain = 3.0f;
+    t->yaw_gain = 20.0f;
+    t->yaw_damping = 4.0f;
+    t->walk_upright_gain = 2.0f;
+    t->leg_stiffness = 1.2f;
+}
