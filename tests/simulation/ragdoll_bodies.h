@@ -109,15 +109,15 @@ inline RagdollRecord humanoid()
     return t;
 }
 
-// Gait values of the test figure for a walk.
+// Gait values of the test figure: it walks at a commanded 0.8 m/s.
 inline void walking_gait(RagdollRecord* t)
 {
     t->stride_speed = 1.2f;
     t->cadence_gain = 6.0f;
-    t->hip_swing = 0.5f;
+    t->hip_swing = 0.8f;
     t->knee_lift = 0.6f;
     t->arm_swing = 0.4f;
-    t->lean_gain = 0.1f;
+    t->lean_gain = 0.2f;
     t->walk_height = 0.02f;
     t->velocity_gain = 3.0f;
     t->max_acceleration = 5.0f;

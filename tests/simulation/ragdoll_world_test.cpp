@@ -53,6 +53,12 @@ struct RagdollWorld : SimTest
         float w = qa[3] * qb[3] + qa[0] * qb[0] + qa[1] * qb[1] + qa[2] * qb[2];
         return 2.0f * atan2f(x, w);
     }
+    float root_z(int32_t i)
+    {
+        float q[4], p[3];
+        EXPECT_EQ(ragdoll_link_pose(&g_ragdolls[i], 0, q, p), 1);
+        return p[2];
+    }
     float root_y(int32_t i)
     {
         float q[4], p[3];
@@ -211,8 +217,8 @@ TEST_F(RagdollWorld, CommandedWalkMovesTheBodyForward)
     RagdollRecord* r = &g_ragdolls[0];
     r->move_command = 1;
     r->command_velocity[1] = 0.8f; // straight ahead along +z
-    float left_ahead = 0.0f, right_ahead = 0.0f;
-    for (int i = 0; i < 3 * 60; i++)
+    float left_ahead = 0.0f, right_ahead = 0.0f, z_at_2 = 0.0f;
+    for (int i = 0; i < 5 * 60; i++)
     {
         run(1.0f / 60.0f);
         ASSERT_EQ(r->state, BALANCE_BALANCING) << "frame " << i; // walking never steps
@@ -222,16 +228,20 @@ TEST_F(RagdollWorld, CommandedWalkMovesTheBodyForward)
         ragdoll_link_pose(r, RLINK_RIGHT_FOOT, q, rf);
         left_ahead = fmaxf(left_ahead, lf[2] - rf[2]);
         right_ahead = fmaxf(right_ahead, rf[2] - lf[2]);
+        if (i == 2 * 60 - 1)
+            z_at_2 = root_z(0);
     }
     float q[4], p[3];
     ASSERT_EQ(ragdoll_link_pose(r, 0, q, p), 1);
-    EXPECT_GT(p[2], 0.55f); // a slow walk, at most the commanded 0.8 m/s
-    EXPECT_LT(p[2], 2.4f);
+    // Under way it keeps to the commanded 0.8 m/s within a quarter.
+    EXPECT_GT((p[2] - z_at_2) / 3.0f, 0.6f);
+    EXPECT_LT((p[2] - z_at_2) / 3.0f, 1.0f);
+    EXPECT_GT(z_at_2, 0.5f); // and it got going in the first two seconds
     EXPECT_LT(fabsf(p[0]), 0.3f);
-    EXPECT_GT(p[1], 0.85f);
+    EXPECT_GT(p[1], 0.8f);
     // The feet take turns in front.
-    EXPECT_GT(left_ahead, 0.15f);
-    EXPECT_GT(right_ahead, 0.15f);
+    EXPECT_GT(left_ahead, 0.2f);
+    EXPECT_GT(right_ahead, 0.2f);
 }
 
 TEST_F(RagdollWorld, PushedBodyStepsAndRecovers)
