@@ -373,6 +373,50 @@ TEST_F(RagdollWorld, LyingBodyGetsUp)
     EXPECT_GT(r->uprightness, 0.95f);
 }
 
+TEST_F(RagdollWorld, HitOnTheHeadRaisesTheArmOnItsSide)
+{
+    // A blow on the head (body-part class 2) from the body's right (direction
+    // -x) raises the left arm, one from its left raises the right; the other
+    // arm keeps the base posture. The hand rises from about 1.05.
+    struct
+    {
+        float dx;
+        int guard_upper, guard_hand, other_upper;
+        float other_swing;
+    } cases[] = {{-1.0f, RLINK_LEFT_UPPER_ARM, RLINK_LEFT_HAND, RLINK_RIGHT_UPPER_ARM, 0.1f},
+                 {1.0f, RLINK_RIGHT_UPPER_ARM, RLINK_RIGHT_HAND, RLINK_LEFT_UPPER_ARM, -0.1f}};
+    for (auto& c : cases)
+    {
+        RagdollRecord t = humanoid();
+        const float at[3] = {0, 0.0f, 0};
+        ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+        RagdollRecord* r = &g_ragdolls[0];
+        run(0.5f);
+        r->hit_link = RLINK_HEAD;
+        r->hit_timer = 0.8f;
+        r->hit_intensity = 1.0f;
+        r->hit_direction[0] = c.dx;
+        float highest = 0.0f, nearest = 9.0f;
+        for (int i = 0; i < 60; i++)
+        {
+            run(1.0f / 60.0f);
+            ASSERT_EQ(r->state, BALANCE_BALANCING) << c.dx << " frame " << i;
+            ASSERT_NEAR(r->smoothed_targets[c.other_upper][0], -0.08f, 0.01f) << c.dx;
+            ASSERT_NEAR(r->smoothed_targets[c.other_upper][2], c.other_swing, 0.01f) << c.dx;
+            float q[4], hand[3];
+            ragdoll_link_pose(r, c.guard_hand, q, hand);
+            highest = fmaxf(highest, hand[1]);
+            nearest = fminf(nearest, fabsf(hand[0]));
+        }
+        EXPECT_GT(highest, 1.12f) << c.dx;
+        EXPECT_LT(nearest, 0.15f) << c.dx; // across towards the head
+        EXPECT_EQ(r->hit_timer, 0.0f) << c.dx;
+        run(0.5f); // the blow is over: back to the base posture
+        EXPECT_NEAR(r->smoothed_targets[c.guard_upper][0], -0.08f, 0.02f) << c.dx;
+        ragdoll_release(0);
+    }
+}
+
 TEST_F(RagdollWorld, LimpBodyCollapsesAndStaysLimp)
 {
     RagdollRecord t = humanoid();
