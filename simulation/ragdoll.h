@@ -82,6 +82,7 @@ struct RagdollLinkDesc
     float joint_position[3]; // the joint in the parent link's frame (bind pose, no rotation)
     float radius;            // capsule radius; the capsule runs along the link's y
     float mass;
+    float shape_half_length_z; // above 0: the capsule lies along the link's z instead (a foot)
 };
 
 struct RagdollOverride

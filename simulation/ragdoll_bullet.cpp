@@ -11,8 +11,16 @@
 #include "simulation/px_layer.h"
 #include "simulation/ragdoll_rules.h"
 
-// Speed, radians per second, at which a joint's servo closes on its target.
-#define RAGDOLL_SERVO_SPEED 2.0f
+// Speed, radians per second, at which a joint's servo closes on its target
+// when the drive names no maximum joint velocity of its own.
+#define RAGDOLL_SERVO_SPEED 8.0f
+
+// A joint angle in the six-axis joint's own measure. With the x-y-z order
+// that joint reads its angles off the parent frame as seen from the child,
+// so a child turned by +a about an axis reads -a; targets and limits are
+// ours (the child turned about the parent's axis), as are the joint-force
+// torques, the Jacobian and gravity compensation.
+#define RD_ANGLE(a) (-(a))
 
 struct PxArticulationLink
 {
@@ -260,7 +268,10 @@ int ragdoll_build(int32_t index, const RagdollRecord* tmpl, const float position
                               : frame_pos[d->parent] + btVector3(d->joint_position[0],
                                                                  d->joint_position[1],
                                                                  d->joint_position[2]);
-        l->shape = rd_new<btCapsuleShape>(d->radius, 2.0f * d->shape_half_height);
+        if (d->shape_half_length_z > 0.0f) // lying along z: a foot that can stand on its length
+            l->shape = rd_new<btCapsuleShapeZ>(d->radius, 2.0f * d->shape_half_length_z);
+        else
+            l->shape = rd_new<btCapsuleShape>(d->radius, 2.0f * d->shape_half_height);
         btTransform t(btQuaternion::getIdentity(), frame_pos[k] + l->com_local);
         l->motion = rd_new<btDefaultMotionState>(t);
         if (!l->shape || !l->motion)
@@ -313,7 +324,8 @@ int ragdoll_build(int32_t index, const RagdollRecord* tmpl, const float position
                     hi = clamp_f32(hi, -1.5f, 1.5f);
                 }
             }
-            l->joint->setLimit(3 + ax, lo, hi);
+            // The joint's angles run the other way from ours (see RD_ANGLE).
+            l->joint->setLimit(3 + ax, RD_ANGLE(hi), RD_ANGLE(lo));
             l->joint->enableSpring(3 + ax, true);
             l->joint->setStiffness(3 + ax, 0.0f);
             l->joint->setDamping(3 + ax, RAGDOLL_LIMP_DAMPING);
@@ -603,14 +615,16 @@ void ragdoll_set_drives(RagdollRecord* r, int32_t link, float ks, float kd, cons
             continue;
         // Bullet holds the spring inside what the step can bear, which
         // for light links leaves it far too soft to carry a body; a servo
-        // motor capped at the effort limit does the carrying.
+        // motor capped at the effort limit does the carrying, as fast as
+        // the drive's maximum joint velocity allows.
         l->joint->setStiffness(3 + ax, drive.stiffness);
         l->joint->setDamping(3 + ax, drive.damping);
-        l->joint->setEquilibriumPoint(3 + ax, drive.target);
+        l->joint->setEquilibriumPoint(3 + ax, RD_ANGLE(drive.target));
         l->joint->enableMotor(3 + ax, !limp);
         l->joint->setServo(3 + ax, true);
-        l->joint->setServoTarget(3 + ax, drive.target);
-        l->joint->setTargetVelocity(3 + ax, RAGDOLL_SERVO_SPEED);
+        l->joint->setServoTarget(3 + ax, RD_ANGLE(drive.target));
+        l->joint->setTargetVelocity(3 + ax, drive.envelope[1] > 0.0f ? drive.envelope[1]
+                                                                      : RAGDOLL_SERVO_SPEED);
         l->joint->setMaxMotorForce(3 + ax, limp ? 0.0f : drive.envelope[0]);
     }
 }

@@ -58,11 +58,20 @@ static void rc_stiff(const RagdollRecord* r, int slot, float f)
         s_ks[l] *= f;
 }
 
-static void rc_damp(const RagdollRecord* r, int slot, float f)
+// A behaviour's pose onto the call's targets and multipliers.
+static void rc_apply_pose(const RagdollRecord* r, const RagdollPose* p)
 {
-    int32_t l = rc_slot(r, slot);
-    if (l >= 0)
-        s_kd[l] *= f;
+    for (int s = 0; s < RAGDOLL_NAMED_LINKS; s++)
+    {
+        int32_t l = rc_slot(r, s);
+        if (l < 0)
+            continue;
+        for (int a = 0; a < 3; a++)
+            if (p->set[s] & (1u << a))
+                s_targets[l][a] = p->target[s][a];
+        s_ks[l] *= p->stiffness[s];
+        s_kd[l] *= p->damping[s];
+    }
 }
 
 static btTransform rc_pose(const RagdollRecord* r, int32_t link)
@@ -102,13 +111,6 @@ static float rc_length(const RagdollRecord* r, int slot, float fallback)
         return fallback;
     float y = fabsf(r->links[l].joint_offset_y);
     return y < 0.04f ? fallback : y;
-}
-
-static void rc_ik(const btVector3& delta, float l1, float l2, float bend, float* pitch, float* roll,
-                  float* angle)
-{
-    const float t[3] = {delta.x(), delta.y(), delta.z()};
-    ik_two_bone(t, l1, l2, bend, pitch, roll, angle);
 }
 
 struct RcFrame
@@ -259,18 +261,11 @@ static void rc_balance(RagdollRecord* r, const RcFrame* m, float h)
         ragdoll_link_add_torque(r, 0, troot, 1);
         if (chest >= 0)
             ragdoll_link_add_torque(r, chest, tchest, 1);
-        float H0 = r->links[0].rest_offset[1];
-        if (H0 < 0.15f)
-            H0 = r->leg_length;
-        if (m->cf)
-            H0 += m->s.body * r->walk_height;
-        float ay = clamp_f32((H0 + r->ground_height - P.y()) * 220.0f - r->com_velocity[1] * 18.0f,
-                             -10.0f, 45.0f);
+        float ay = ragdoll_height_accel(r, m->cf, m->s.body, P.y(), r->com_velocity[1]);
+        float ax, az;
+        ragdoll_walk_accel(r, m->cf, vx, vz, &ax, &az);
         if (m->cf)
         {
-            float amax = fmaxf(r->max_acceleration, 4.0f);
-            float ax = clamp_f32((r->command_velocity[0] - vx) * r->velocity_gain, -amax, amax);
-            float az = clamp_f32((r->command_velocity[1] - vz) * r->velocity_gain, -amax, amax);
             const float ar[3] = {ax, ay, az}, ac[3] = {0.7f * ax, 0.55f * ay, 0.7f * az},
                         al[3] = {0.85f * ax, 0.0f, 0.85f * az};
             ragdoll_link_add_force(r, 0, ar, 1);
@@ -281,50 +276,15 @@ static void rc_balance(RagdollRecord* r, const RcFrame* m, float h)
             for (int slot : legs)
                 if (rc_slot(r, slot) >= 0)
                     ragdoll_link_add_force(r, rc_slot(r, slot), al, 1);
-            // Gait.
-            float rr = clamp_f32(m->c / fmaxf(r->stride_speed, 0.25f), 0.25f, 1.0f);
             btVector3 cmd(r->command_velocity[0], 0.0f, r->command_velocity[1]);
-            float vf = cmd.dot(m->f), vs = cmd.dot(m->side);
-            float n = vf < -0.15f ? -1.0f : 1.0f;
-            r->gait_phase += clamp_f32(m->c * r->cadence_gain, 3.0f, 12.0f) * h * m->s.gait;
-            if (r->gait_phase > 2.0f * (float)M_PI)
-                r->gait_phase -= 2.0f * (float)M_PI;
-            float p = sinf(r->gait_phase) * n, q2 = cosf(r->gait_phase);
-            float l = clamp_f32(0.14f * vs, -0.22f, 0.22f);
-            float lt = -0.1f - rr * r->hip_swing * p, rt = rr * r->hip_swing * p - 0.1f;
-            float ls = 0.16f + rr * r->knee_lift * fmaxf(p, 0.0f);
-            float rs = 0.16f + rr * r->knee_lift * fmaxf(-p, 0.0f);
-            rc_set(r, RLINK_LEFT_THIGH, AX_TWIST, lt);
-            rc_set(r, RLINK_LEFT_THIGH, AX_SWING2, p * l - 0.04f);
-            rc_set(r, RLINK_RIGHT_THIGH, AX_TWIST, rt);
-            rc_set(r, RLINK_RIGHT_THIGH, AX_SWING2, 0.04f - p * l);
-            rc_set(r, RLINK_LEFT_SHIN, AX_TWIST, ls);
-            rc_set(r, RLINK_RIGHT_SHIN, AX_TWIST, rs);
-            rc_set(r, RLINK_LEFT_FOOT, AX_TWIST, -(lt + ls) / 2.0f);
-            rc_set(r, RLINK_RIGHT_FOOT, AX_TWIST, -(rt + rs) / 2.0f);
-            float legk = clamp_f32(r->leg_stiffness, 0.5f, 2.5f);
-            rc_stiff(r, RLINK_LEFT_THIGH, legk);
-            rc_stiff(r, RLINK_RIGHT_THIGH, legk);
-            rc_stiff(r, RLINK_LEFT_SHIN, legk);
-            rc_stiff(r, RLINK_RIGHT_SHIN, legk);
-            float t = clamp_f32(vf * r->lean_gain, -0.14f, 0.16f);
-            rc_set(r, RLINK_LOWER_SPINE, AX_TWIST, t);
-            rc_set(r, RLINK_LOWER_SPINE, AX_SWING1, 0.1f * rr * p);
-            rc_set(r, RLINK_CHEST, AX_TWIST, 0.7f * t + 0.02f * q2);
-            rc_set(r, RLINK_CHEST, AX_SWING1, -0.14f * rr * p);
-            float ma = rr * clamp_f32(0.25f * m->s.arms + 0.7f, 0.7f, 1.25f);
-            rc_set(r, RLINK_LEFT_UPPER_ARM, AX_TWIST, ma * r->arm_swing * p - 0.06f);
-            rc_set(r, RLINK_LEFT_UPPER_ARM, AX_SWING2, -0.12f);
-            rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_TWIST, -0.06f - ma * r->arm_swing * p);
-            rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_SWING2, 0.12f);
-            rc_set(r, RLINK_LEFT_FOREARM, AX_TWIST, -0.28f - 0.2f * ma * fmaxf(-p, 0.0f));
-            rc_set(r, RLINK_RIGHT_FOREARM, AX_TWIST, -0.28f - 0.2f * ma * fmaxf(p, 0.0f));
+            r->gait_phase = ragdoll_gait_advance(r->gait_phase, m->c, r->cadence_gain, h, m->s.gait);
+            RagdollPose gait;
+            ragdoll_pose_clear(&gait);
+            ragdoll_gait_pose(r, m->c, cmd.dot(m->f), cmd.dot(m->side), m->s.arms, &gait);
+            rc_apply_pose(r, &gait);
         }
         else
         {
-            float amax = fmaxf(0.85f * r->max_acceleration, 4.0f);
-            float ax = clamp_f32(-vx * r->brake_gain, -amax, amax);
-            float az = clamp_f32(-vz * r->brake_gain, -amax, amax);
             const float ar[3] = {ax, 0.65f * ay, az}, ac[3] = {0.75f * ax, 0.35f * ay, 0.75f * az};
             ragdoll_link_add_force(r, 0, ar, 1);
             if (chest >= 0)
@@ -344,68 +304,54 @@ static void rc_recovery_step(RagdollRecord* r, const RcFrame* m, float h)
             return;
     const btVector3& P = m->root.getOrigin();
     const btVector3 e(m->ex, 0.0f, m->ez);
+    float support[3], side[3];
+    rc_vec(m->support_point, support);
+    rc_vec(m->side, side);
     r->step_timer += h;
     if (!r->step_active && r->step_timer >= m->s.step_delay && m->dc > 0.9f * r->step_distance)
     {
-        btVector3 o = m->dc > 1e-4f ? e / m->dc : m->f;
-        btVector3 lf(r->left_foot_point[0], r->left_foot_point[1], r->left_foot_point[2]);
-        btVector3 rf(r->right_foot_point[0], r->right_foot_point[1], r->right_foot_point[2]);
-        int leg;
-        if (r->left_foot_contact && !r->right_foot_contact)
-            leg = 1;
-        else if (r->right_foot_contact && !r->left_foot_contact)
-            leg = 0;
-        else
-            leg = (rf - m->support_point).dot(o) < (lf - m->support_point).dot(o) ? 1 : 0;
+        float o[3];
+        rc_vec(m->dc > 1e-4f ? e / m->dc : m->f, o);
+        int leg = ragdoll_step_leg(r->left_foot_contact, r->right_foot_contact,
+                                   r->left_foot_point, r->right_foot_point, support, o);
         r->step_leg = leg;
         r->step_active = 1;
         r->step_phase = 0.0f;
         r->step_duration = ragdoll_step_duration(m->v, m->s.gait);
-        rc_vec(leg ? rf : lf, r->step_start);
-        btVector3 reach = r->step_gain * e;
-        float maxr = 0.58f * clamp_f32(r->leg_length / 0.96f, 0.55f, 1.35f);
-        reach = rc_limit(reach, maxr);
-        float lateral = fabsf(r->links[rc_slot(r, RLINK_LEFT_THIGH)].rest_offset[0]);
-        if (lateral < 0.04f)
-            lateral = 0.1f;
-        if (leg == 0)
-            lateral = -lateral;
-        btVector3 aim = m->support_point + reach + lateral * m->side;
-        const float from[3] = {aim.x(), P.y() + 0.2f, aim.z()}, down[3] = {0, -1, 0};
+        memcpy(r->step_start, leg ? r->right_foot_point : r->left_foot_point,
+               sizeof(r->step_start));
+        float aim[3];
+        ragdoll_step_aim(r, support, m->ex, m->ez, side,
+                         r->links[rc_slot(r, RLINK_LEFT_THIGH)].rest_offset[0], leg, aim);
+        const float from[3] = {aim[0], P.y() + 0.2f, aim[2]}, down[3] = {0, -1, 0};
         float hp[3], hn[3], hd;
         if (physx_raycast(from, down, 2.5f, hp, hn, &hd))
             memcpy(r->step_target, hp, sizeof(hp));
         else
         {
-            r->step_target[0] = aim.x();
+            r->step_target[0] = aim[0];
             r->step_target[1] = r->ground_height;
-            r->step_target[2] = aim.z();
+            r->step_target[2] = aim[2];
         }
         r->step_count++;
     }
     if (!r->step_active)
         return;
     r->step_phase += h / fmaxf(r->step_duration, 0.1f);
-    float x = clamp_f32(r->step_phase, 0.0f, 1.0f);
-    float l = (3.0f - 2.0f * x) * x * x;
-    btVector3 start(r->step_start[0], r->step_start[1], r->step_start[2]);
-    btVector3 target(r->step_target[0], r->step_target[1], r->step_target[2]);
-    btVector3 goal = start + (target - start) * l;
-    goal.setY(goal.y() + r->step_height * sinf((float)M_PI * x) + 0.05f * m->s.body);
+    float g[3];
+    float x = ragdoll_step_goal(r->step_start, r->step_target, r->step_phase, r->step_height,
+                                m->s.body, g);
+    const btVector3 goal(g[0], g[1], g[2]);
     const int thigh = r->step_leg ? RLINK_RIGHT_THIGH : RLINK_LEFT_THIGH;
     const int shin = r->step_leg ? RLINK_RIGHT_SHIN : RLINK_LEFT_SHIN;
     const int foot = r->step_leg ? RLINK_RIGHT_FOOT : RLINK_LEFT_FOOT;
     btTransform tp = rc_pose(r, rc_slot(r, thigh));
-    btVector3 delta = quatRotate(m->root.getRotation().inverse(), goal - tp.getOrigin());
-    float pitch, roll, bend;
-    rc_ik(delta, rc_length(r, shin, 0.42f * m->s.body), rc_length(r, foot, 0.4f * m->s.body), 1.0f,
-          &pitch, &roll, &bend);
-    rc_set(r, thigh, AX_TWIST, pitch);
-    rc_set(r, thigh, AX_SWING2, roll);
-    rc_set(r, shin, AX_TWIST, bend);
-    rc_set(r, foot, AX_TWIST, -0.7f * (pitch + bend));
-    rc_stiff(r, thigh, 1.25f);
-    rc_stiff(r, shin, 1.25f);
+    float delta[3];
+    rc_vec(quatRotate(m->root.getRotation().inverse(), goal - tp.getOrigin()), delta);
+    RagdollPose pose;
+    ragdoll_pose_clear(&pose);
+    ragdoll_step_leg_pose(delta, rc_length(r, shin, 0.42f * m->s.body),
+                          rc_length(r, foot, 0.4f * m->s.body), r->step_leg, &pose);
     int32_t fl = rc_slot(r, foot);
     btTransform fp = rc_pose(r, fl);
     float fv[3], fw[3];
@@ -415,19 +361,8 @@ static void rc_recovery_step(RagdollRecord* r, const RcFrame* m, float h)
     float out[3];
     rc_vec(rc_limit(F, 160.0f * m->s.mass), out);
     ragdoll_force_torques(r, fl, out, 120.0f * m->s.mass, r->cache->jac_cols);
-    rc_stiff(r, r->step_leg ? RLINK_LEFT_THIGH : RLINK_RIGHT_THIGH, 1.2f);
-    rc_stiff(r, r->step_leg ? RLINK_LEFT_SHIN : RLINK_RIGHT_SHIN, 1.2f);
-    const float Ka = m->s.arms;
-    float qa = clamp_f32(2.4f * Ka * e.dot(m->f), -1.6f, 1.6f);
-    float oa = clamp_f32(1.4f * Ka * m->dc, 0.15f, 1.35f);
-    float osc = 0.25f * (Ka - 1.0f) * sinf(11.0f * r->clock);
-    rc_set(r, RLINK_LEFT_UPPER_ARM, AX_TWIST, (r->step_leg == 0 ? 0.5f : -0.8f) * qa - 0.35f + osc);
-    rc_set(r, RLINK_LEFT_UPPER_ARM, AX_SWING2, -oa);
-    rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_TWIST, (r->step_leg == 1 ? 0.5f : -0.8f) * qa - 0.35f - osc);
-    rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_SWING2, oa);
-    float fa = -0.65f * clamp_f32(Ka, 0.6f, 1.4f);
-    rc_set(r, RLINK_LEFT_FOREARM, AX_TWIST, fa);
-    rc_set(r, RLINK_RIGHT_FOREARM, AX_TWIST, fa);
+    ragdoll_step_arm_pose(m->s.arms, e.dot(m->f), m->dc, r->clock, r->step_leg, &pose);
+    rc_apply_pose(r, &pose);
     int touching = r->step_leg ? r->right_foot_contact : r->left_foot_contact;
     if (x >= 1.0f || (x > 0.55f && touching))
         r->step_active = 0;
@@ -446,60 +381,48 @@ static void rc_hit(RagdollRecord* r, const RcFrame* m)
         return;
     if (r->hit_link < 0 || r->hit_link >= r->link_count || !rc_has_actor(r, r->hit_link))
         return;
-    float a = clamp_f32(r->hit_timer / fmaxf(r->hit_duration, 0.2f), 0.0f, 1.0f) * r->hit_intensity;
+    float a = ragdoll_hit_amount(r->hit_timer, r->hit_duration, r->hit_intensity);
     btVector3 L = quatRotate(m->root.getRotation().inverse(),
                              btVector3(r->hit_direction[0], r->hit_direction[1],
                                        r->hit_direction[2]));
     rc_add(r, RLINK_LOWER_SPINE, AX_TWIST, clamp_f32(0.45f * L.z() * a, -0.4f, 0.5f));
     rc_add(r, RLINK_LOWER_SPINE, AX_SWING2, clamp_f32(-0.4f * L.x() * a, -0.35f, 0.35f));
     rc_stiff(r, RLINK_NECK, 1.0f - 0.45f * a);
-    int cls = r->links[r->hit_link].part_class;
+    int left = ragdoll_guard_arm(r->links[r->hit_link].part_class, L.x());
     int32_t chest = rc_slot(r, RLINK_CHEST);
-    if (!((cls >= 2 && cls <= 7) || cls == 10) || !rc_has_actor(r, chest))
+    if (left < 0 || !rc_has_actor(r, chest))
         return;
-    int left = cls == 10 || L.x() < 0.0f;
     int upper = left ? RLINK_LEFT_UPPER_ARM : RLINK_RIGHT_UPPER_ARM;
     int fore = left ? RLINK_LEFT_FOREARM : RLINK_RIGHT_FOREARM;
     if (!rc_has_actor(r, rc_slot(r, upper)) || rc_slot(r, fore) < 0)
         return;
     btTransform cp = rc_pose(r, chest);
-    btVector3 delta = quatRotate(cp.getRotation().inverse(),
-                                 rc_pose(r, r->hit_link).getOrigin() -
-                                     rc_pose(r, rc_slot(r, upper)).getOrigin());
-    float l1, l2, pitch, roll, bend;
+    float delta[3];
+    rc_vec(quatRotate(cp.getRotation().inverse(), rc_pose(r, r->hit_link).getOrigin() -
+                                                      rc_pose(r, rc_slot(r, upper)).getOrigin()),
+           delta);
+    float l1, l2, out[3];
     rc_arm_lengths(r, left, m->s.body, &l1, &l2);
-    rc_ik(delta, l1, l2, -1.0f, &pitch, &roll, &bend);
-    rc_set(r, upper, AX_TWIST, (1.0f - a) * rc_get(r, upper, AX_TWIST) + a * pitch);
-    rc_set(r, upper, AX_SWING2, (1.0f - a) * rc_get(r, upper, AX_SWING2) + a * roll);
-    rc_set(r, fore, AX_TWIST, (1.0f - a) * rc_get(r, fore, AX_TWIST) + a * bend);
+    const float current[3] = {rc_get(r, upper, AX_TWIST), rc_get(r, upper, AX_SWING2),
+                              rc_get(r, fore, AX_TWIST)};
+    ragdoll_guard_targets(delta, l1, l2, a, current, out);
+    rc_set(r, upper, AX_TWIST, out[0]);
+    rc_set(r, upper, AX_SWING2, out[1]);
+    rc_set(r, fore, AX_TWIST, out[2]);
 }
 
 static void rc_getting_up(RagdollRecord* r, const RcFrame* m)
 {
-    const float t = r->state_timer, Ku = m->s.getup, Kh = m->s.head;
-    float p = sinf(2.6f * t * Ku);
-    float Lu = (0.55f + 0.18f * p) * clamp_f32(0.4f * Ku + 0.6f, 0.4f, 1.6f);
-    rc_set(r, RLINK_LOWER_SPINE, AX_TWIST, 0.65f * Lu);
-    rc_set(r, RLINK_LOWER_SPINE, AX_SWING1, 0.22f * p * Ku);
-    rc_set(r, RLINK_CHEST, AX_TWIST, 0.55f * Lu);
-    rc_set(r, RLINK_CHEST, AX_SWING2, 0.18f * cosf(2.1f * t * Ku));
-    rc_set(r, RLINK_NECK, AX_TWIST, 0.35f * clamp_f32(Kh, 0.8f, 1.6f));
-    rc_set(r, RLINK_HEAD, AX_TWIST, 0.25f * clamp_f32(Kh, 0.8f, 1.6f));
-    rc_set(r, RLINK_LEFT_THIGH, AX_TWIST, -0.75f - 0.15f * p * Ku);
-    rc_set(r, RLINK_RIGHT_THIGH, AX_TWIST, 0.15f * p * Ku - 0.6f);
-    rc_set(r, RLINK_LEFT_SHIN, AX_TWIST, 1.15f);
-    rc_set(r, RLINK_RIGHT_SHIN, AX_TWIST, 1.0f);
-    float arm = clamp_f32(0.85f * Kh, 0.8f, 1.35f);
-    rc_set(r, RLINK_LEFT_UPPER_ARM, AX_TWIST, -0.95f * arm);
-    rc_set(r, RLINK_LEFT_UPPER_ARM, AX_SWING2, 0.25f);
-    rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_TWIST, -0.85f * arm);
-    rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_SWING2, -0.25f);
-    rc_set(r, RLINK_LEFT_FOREARM, AX_TWIST, -1.45f);
-    rc_set(r, RLINK_RIGHT_FOREARM, AX_TWIST, -1.35f);
+    RagdollPose pose;
+    ragdoll_pose_clear(&pose);
+    float ks, kd;
+    ragdoll_getup_pose(r->state_timer, m->s.getup, m->s.head, r->balance_strength, &pose, &ks,
+                       &kd);
+    rc_apply_pose(r, &pose);
     for (int32_t k = 0; k < r->link_count; k++)
     {
-        s_kd[k] *= 0.75f;
-        s_ks[k] *= 0.32f * r->balance_strength;
+        s_kd[k] *= kd;
+        s_ks[k] *= ks;
     }
 }
 
@@ -526,46 +449,38 @@ static void rc_fallen(RagdollRecord* r, const RcFrame* m)
             r->fall_target_valid = 1;
         }
     }
-    rc_set(r, RLINK_LEFT_THIGH, AX_TWIST, -0.35f);
-    rc_set(r, RLINK_RIGHT_THIGH, AX_TWIST, -0.35f);
-    rc_set(r, RLINK_LEFT_SHIN, AX_TWIST, 0.65f);
-    rc_set(r, RLINK_RIGHT_SHIN, AX_TWIST, 0.65f);
-    const int legs[4] = {RLINK_LEFT_THIGH, RLINK_RIGHT_THIGH, RLINK_LEFT_SHIN, RLINK_RIGHT_SHIN};
-    for (int slot : legs)
-        rc_stiff(r, slot, 0.35f);
-    rc_stiff(r, RLINK_LEFT_FOOT, 0.3f);
-    rc_stiff(r, RLINK_RIGHT_FOOT, 0.3f);
-    const float Kh = m->s.head, Ka = m->s.arms, B = m->s.body, M = m->s.mass;
+    const btVector3 normal(r->fall_normal[0], r->fall_normal[1], r->fall_normal[2]);
+    const float Kh = m->s.head, B = m->s.body, M = m->s.mass;
+    RagdollPose pose;
+    ragdoll_pose_clear(&pose);
+    ragdoll_fallen_pose(r->fall_target_valid, zc.dot(normal), Kh, m->s.arms, &pose);
     if (r->fall_target_valid)
     {
-        btVector3 target(r->fall_target[0], r->fall_target[1], r->fall_target[2]);
-        btVector3 normal(r->fall_normal[0], r->fall_normal[1], r->fall_normal[2]);
+        float xs[3], ns[3];
+        rc_vec(xc, xs);
+        rc_vec(normal, ns);
         for (int left = 1; left >= 0; left--)
         {
-            float side = left ? -1.0f : 1.0f;
             int upper = left ? RLINK_LEFT_UPPER_ARM : RLINK_RIGHT_UPPER_ARM;
             int fore = left ? RLINK_LEFT_FOREARM : RLINK_RIGHT_FOREARM;
             int hand = left ? RLINK_LEFT_HAND : RLINK_RIGHT_HAND;
             if (!rc_has_actor(r, rc_slot(r, upper)) || rc_slot(r, fore) < 0)
                 continue;
-            btVector3 goal = target + side * 0.24f * B * xc + 0.05f * B * normal;
-            btVector3 delta = quatRotate(cp.getRotation().inverse(),
-                                         goal - rc_pose(r, rc_slot(r, upper)).getOrigin());
-            float l1, l2, pitch, roll, bend;
+            float g[3], delta[3], l1, l2;
+            ragdoll_brace_goal(r->fall_target, ns, xs, left ? -1.0f : 1.0f, B, g);
+            const btVector3 goal(g[0], g[1], g[2]);
+            rc_vec(quatRotate(cp.getRotation().inverse(),
+                              goal - rc_pose(r, rc_slot(r, upper)).getOrigin()),
+                   delta);
             rc_arm_lengths(r, left, B, &l1, &l2);
-            rc_ik(delta, l1, l2, -1.0f, &pitch, &roll, &bend);
-            rc_set(r, upper, AX_TWIST, pitch);
-            rc_set(r, upper, AX_SWING2, roll);
-            rc_set(r, fore, AX_TWIST, fminf(-0.22f, bend));
-            rc_stiff(r, upper, r->brace_stiffness);
-            rc_stiff(r, fore, r->brace_stiffness);
+            ragdoll_brace_arm_pose(delta, l1, l2, left, r->brace_stiffness, &pose);
             int32_t hl = rc_slot(r, hand);
             if (hl < 0)
                 continue;
             if (r->touched[hl])
             {
-                rc_damp(r, fore, 2.2f);
-                rc_damp(r, upper, 1.6f);
+                pose.damping[fore] *= 2.2f;
+                pose.damping[upper] *= 1.6f;
             }
             else
             {
@@ -578,31 +493,9 @@ static void rc_fallen(RagdollRecord* r, const RcFrame* m)
                 rc_vec(rc_limit(F, 95.0f * M), out);
                 ragdoll_force_torques(r, hl, out, 65.0f * M, r->cache->jac_cols);
             }
-            rc_set(r, hand, AX_TWIST, 0.55f);
         }
-        float kh = clamp_f32(Kh, 0.7f, 1.6f);
-        float tuck = (zc.dot(normal) < 0.0f ? -0.45f : 0.62f) * kh;
-        rc_set(r, RLINK_NECK, AX_TWIST, tuck);
-        rc_set(r, RLINK_HEAD, AX_TWIST, 0.75f * tuck);
-        rc_stiff(r, RLINK_NECK, 0.25f * Kh + 1.15f);
-        rc_stiff(r, RLINK_HEAD, 0.25f * Kh + 1.15f);
-        rc_damp(r, RLINK_NECK, 0.5f * Kh + 1.5f);
-        rc_damp(r, RLINK_HEAD, 0.5f * Kh + 1.5f);
     }
-    else
-    {
-        float kh = clamp_f32(Kh, 0.8f, 1.5f);
-        rc_set(r, RLINK_NECK, AX_TWIST, 0.5f * kh);
-        rc_set(r, RLINK_HEAD, AX_TWIST, 0.35f * kh);
-        rc_damp(r, RLINK_NECK, 1.8f);
-        rc_damp(r, RLINK_HEAD, 1.8f);
-        rc_set(r, RLINK_LEFT_UPPER_ARM, AX_TWIST, -1.35f);
-        rc_set(r, RLINK_LEFT_UPPER_ARM, AX_SWING2, -0.3f * Ka);
-        rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_TWIST, -1.35f);
-        rc_set(r, RLINK_RIGHT_UPPER_ARM, AX_SWING2, 0.3f * Ka);
-        rc_set(r, RLINK_LEFT_FOREARM, AX_TWIST, -1.5f);
-        rc_set(r, RLINK_RIGHT_FOREARM, AX_TWIST, -1.5f);
-    }
+    rc_apply_pose(r, &pose);
 }
 
 static void rc_overrides(RagdollRecord* r)
@@ -612,16 +505,9 @@ static void rc_overrides(RagdollRecord* r)
         return;
     for (int s = 0; s < RAGDOLL_NAMED_LINKS; s++)
     {
-        const RagdollOverride* o = &r->overrides[s];
         int32_t l = r->named_links[s];
-        if (o->mode == 0 || l < 1 || l >= r->link_count)
-            continue;
-        for (int a = 0; a < 3; a++)
-            s_targets[l][a] = o->mode == 1 ? o->targets[a] : s_targets[l][a] + o->targets[a];
-        if (o->stiffness > 0.0f)
-            s_ks[l] *= o->stiffness;
-        if (o->damping > 0.0f)
-            s_kd[l] *= o->damping;
+        if (l >= 1 && l < r->link_count)
+            ragdoll_override_apply(&r->overrides[s], s_targets[l], &s_ks[l], &s_kd[l]);
     }
 }
 

@@ -99,9 +99,31 @@ inline RagdollRecord humanoid()
         t.links[l + 1].lower[0] = 0.0f;
         t.links[l + 1].upper[0] = 2.4f;
         link(&t, l + 2, l + 1, 0, -0.4f, 0, -0.035f, 0.045f, 0.0f, 1.0f, 7);
+        // The foot lies along z from heel to toe, so the body can stand on it.
+        t.links[l + 2].shape_centre[2] = 0.04f;
+        t.links[l + 2].shape_half_length_z = 0.07f;
     }
     for (int s = 0; s < RAGDOLL_NAMED_LINKS; s++)
         t.named_links[s] = (int16_t)s;
     t.links[5].part_class = 2;
     return t;
+}
+
+// Gait values of the test figure: it walks at a commanded 0.8 m/s.
+inline void walking_gait(RagdollRecord* t)
+{
+    t->stride_speed = 1.2f;
+    t->cadence_gain = 6.0f;
+    t->hip_swing = 0.8f;
+    t->knee_lift = 0.6f;
+    t->arm_swing = 0.4f;
+    t->lean_gain = 0.2f;
+    t->walk_height = 0.02f;
+    t->velocity_gain = 3.0f;
+    t->max_acceleration = 5.0f;
+    t->brake_gain = 3.0f;
+    t->yaw_gain = 20.0f;
+    t->yaw_damping = 4.0f;
+    t->walk_upright_gain = 2.0f;
+    t->leg_stiffness = 1.2f;
 }

@@ -42,6 +42,23 @@ struct RagdollWorld : SimTest
                 *reached = (i + 1) / 60.0f;
         }
     }
+    // Twist of link b relative to link a (about a's x), radians.
+    float twist_between(int32_t a, int32_t b, int32_t i = 0)
+    {
+        float qa[4], qb[4], p[3];
+        EXPECT_EQ(ragdoll_link_pose(&g_ragdolls[i], a, qa, p), 1);
+        EXPECT_EQ(ragdoll_link_pose(&g_ragdolls[i], b, qb, p), 1);
+        // x and w of conj(qa) * qb
+        float x = qa[3] * qb[0] - qa[0] * qb[3] - qa[1] * qb[2] + qa[2] * qb[1];
+        float w = qa[3] * qb[3] + qa[0] * qb[0] + qa[1] * qb[1] + qa[2] * qb[2];
+        return 2.0f * atan2f(x, w);
+    }
+    float root_z(int32_t i)
+    {
+        float q[4], p[3];
+        EXPECT_EQ(ragdoll_link_pose(&g_ragdolls[i], 0, q, p), 1);
+        return p[2];
+    }
     float root_y(int32_t i)
     {
         float q[4], p[3];
@@ -163,19 +180,241 @@ TEST_F(RagdollWorld, WithoutDriveStrengthTheBodyFallsToFallen)
     EXPECT_GT(root_y(0), -0.05f);
 }
 
-TEST_F(RagdollWorld, DrivenBodyStandsForASecondAndAHalf)
+TEST_F(RagdollWorld, DrivenBodyStandsForHalfAMinute)
 {
-    // How long it holds on this layer, not how long it should: it drifts
-    // into recovery steps after about two seconds and falls by three.
+    // It has stood five minutes without a step; half a minute leaves margin.
     RagdollRecord t = humanoid();
     const float at[3] = {0, 0.0f, 0};
     ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
-    run(1.5f);
-    EXPECT_EQ(g_ragdolls[0].state, BALANCE_BALANCING);
+    RagdollRecord* r = &g_ragdolls[0];
+    float lowest = 9.0f, least_upright = 9.0f;
+    for (int i = 0; i < 30 * 60; i++)
+    {
+        run(1.0f / 60.0f);
+        ASSERT_EQ(r->state, BALANCE_BALANCING) << "frame " << i;
+        lowest = fminf(lowest, root_y(0));
+        least_upright = fminf(least_upright, r->uprightness);
+    }
+    EXPECT_GT(lowest, 0.9f);
+    EXPECT_GT(least_upright, 0.98f);
+    EXPECT_EQ(r->step_count, 0);
+    EXPECT_EQ(r->left_foot_contact, 1);
+    EXPECT_EQ(r->right_foot_contact, 1);
+    float q[4], p[3];
+    ASSERT_EQ(ragdoll_link_pose(r, 0, q, p), 1);
+    EXPECT_LT(sqrtf(p[0] * p[0] + p[2] * p[2]), 0.25f); // it creeps a little, no more
+    // The knees bend forwards, as the base posture's shin twist of +0.12 asks.
+    EXPECT_NEAR(twist_between(RLINK_LEFT_THIGH, RLINK_LEFT_SHIN), 0.12f, 0.05f);
+    EXPECT_NEAR(twist_between(RLINK_RIGHT_THIGH, RLINK_RIGHT_SHIN), 0.12f, 0.05f);
+}
+
+TEST_F(RagdollWorld, CommandedWalkMovesTheBodyForward)
+{
+    RagdollRecord t = humanoid();
+    walking_gait(&t);
+    const float at[3] = {0, 0.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    RagdollRecord* r = &g_ragdolls[0];
+    r->move_command = 1;
+    r->command_velocity[1] = 0.8f; // straight ahead along +z
+    float left_ahead = 0.0f, right_ahead = 0.0f, z_at_2 = 0.0f;
+    for (int i = 0; i < 5 * 60; i++)
+    {
+        run(1.0f / 60.0f);
+        ASSERT_EQ(r->state, BALANCE_BALANCING) << "frame " << i; // walking never steps
+        ASSERT_GT(r->uprightness, 0.9f) << "frame " << i;
+        float q[4], lf[3], rf[3];
+        ragdoll_link_pose(r, RLINK_LEFT_FOOT, q, lf);
+        ragdoll_link_pose(r, RLINK_RIGHT_FOOT, q, rf);
+        left_ahead = fmaxf(left_ahead, lf[2] - rf[2]);
+        right_ahead = fmaxf(right_ahead, rf[2] - lf[2]);
+        if (i == 2 * 60 - 1)
+            z_at_2 = root_z(0);
+    }
+    float q[4], p[3];
+    ASSERT_EQ(ragdoll_link_pose(r, 0, q, p), 1);
+    // Under way it keeps to the commanded 0.8 m/s within a quarter.
+    EXPECT_GT((p[2] - z_at_2) / 3.0f, 0.6f);
+    EXPECT_LT((p[2] - z_at_2) / 3.0f, 1.0f);
+    EXPECT_GT(z_at_2, 0.5f); // and it got going in the first two seconds
+    EXPECT_LT(fabsf(p[0]), 0.3f);
+    EXPECT_GT(p[1], 0.8f);
+    // The feet take turns in front.
+    EXPECT_GT(left_ahead, 0.2f);
+    EXPECT_GT(right_ahead, 0.2f);
+}
+
+TEST_F(RagdollWorld, PushedBodyStepsAndRecovers)
+{
+    RagdollRecord t = humanoid();
+    const float at[3] = {0, 0.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    RagdollRecord* r = &g_ragdolls[0];
+    run(0.5f);
+    ASSERT_EQ(r->state, BALANCE_BALANCING);
+    // Every link moving forward at 1 m/s.
+    memset(r->cache->root_linear, 0, sizeof(r->cache->root_linear));
+    memset(r->cache->root_angular, 0, sizeof(r->cache->root_angular));
+    r->cache->root_linear[2] = 1.0f;
+    ragdoll_apply_cache(r, RAGDOLL_CACHE_ROOT_VEL, 1);
+    float stepping_at = -1.0f;
+    run(0.2f, 0, BALANCE_STEPPING, &stepping_at);
+    ASSERT_GT(stepping_at, 0.0f);
+    while (r->step_count == 0 && r->state == BALANCE_STEPPING && r->clock < 1.5f)
+        run(1.0f / 60.0f);
+    ASSERT_GE(r->step_count, 1);
+    // The first step aims ahead of its foot, on that foot's own side of the
+    // body (the feet stand at x -0.1 and +0.1).
+    EXPECT_GT(r->step_target[2], r->step_start[2] + 0.1f);
+    EXPECT_NEAR(r->step_target[0], r->step_start[0], 0.08f);
+    EXPECT_NEAR(fabsf(r->step_start[0]), 0.1f, 0.03f);
+    run(3.0f);
+    EXPECT_EQ(r->state, BALANCE_BALANCING);
     EXPECT_GT(root_y(0), 0.9f);
-    EXPECT_GT(g_ragdolls[0].uprightness, 0.95f);
-    EXPECT_EQ(g_ragdolls[0].left_foot_contact, 1);
-    EXPECT_EQ(g_ragdolls[0].right_foot_contact, 1);
+    EXPECT_GT(r->uprightness, 0.95f);
+    EXPECT_LE(r->step_count, 12);
+    float q[4], lf[3], rf[3];
+    ragdoll_link_pose(r, RLINK_LEFT_FOOT, q, lf);
+    ragdoll_link_pose(r, RLINK_RIGHT_FOOT, q, rf);
+    EXPECT_GT(lf[2], 0.3f); // both feet stepped after the body
+    EXPECT_GT(rf[2], 0.3f);
+}
+
+TEST_F(RagdollWorld, FallTargetMakesTheArmsBrace)
+{
+    // Forced to fall from standing: the probes from the chest (1.4 up) find
+    // the ground within 1.5, but not within 0.5.
+    struct
+    {
+        float probe;
+        int target;
+    } cases[] = {{1.5f, 1}, {0.5f, 0}};
+    for (auto& c : cases)
+    {
+        RagdollRecord t = humanoid();
+        t.mode = RAGDOLL_FORCE_FALL;
+        t.fall_probe_length = c.probe;
+        const float at[3] = {0, 0.0f, 0};
+        ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+        RagdollRecord* r = &g_ragdolls[0];
+        run(0.3f);
+        ASSERT_EQ(r->state, BALANCE_FALLEN);
+        ASSERT_EQ(r->fall_target_valid, c.target) << c.probe;
+        const int arms[2][3] = {{RLINK_LEFT_UPPER_ARM, RLINK_LEFT_FOREARM, RLINK_LEFT_HAND},
+                                {RLINK_RIGHT_UPPER_ARM, RLINK_RIGHT_FOREARM, RLINK_RIGHT_HAND}};
+        if (c.target)
+        {
+            float q[4], chest[3];
+            ragdoll_link_pose(r, RLINK_CHEST, q, chest);
+            EXPECT_NEAR(r->fall_target[1], 0.0f, 0.01f); // on the ground
+            EXPECT_LT(fabsf(r->fall_target[0] - chest[0]), 0.6f);
+            EXPECT_LT(fabsf(r->fall_target[2] - chest[2]), 0.6f);
+            EXPECT_NEAR(r->fall_normal[1], 1.0f, 1e-3f);
+            for (auto& a : arms)
+            {
+                // Stiffened by the brace stiffness 1.5, the elbow bent at
+                // least 0.22, the hand turned 0.55.
+                EXPECT_GT(r->smoothed_stiffness[a[0]], 1.4f);
+                EXPECT_GT(r->smoothed_stiffness[a[1]], 1.4f);
+                EXPECT_LT(r->smoothed_targets[a[1]][0], -0.22f);
+                EXPECT_NEAR(r->smoothed_targets[a[2]][0], 0.55f, 0.05f);
+            }
+        }
+        else
+        {
+            for (auto& a : arms)
+            {
+                // Guarding the head: upper arms -1.35, forearms -1.5.
+                EXPECT_NEAR(r->smoothed_targets[a[0]][0], -1.35f, 0.05f);
+                EXPECT_NEAR(r->smoothed_targets[a[1]][0], -1.5f, 0.05f);
+                EXPECT_LT(r->smoothed_stiffness[a[0]], 1.05f);
+                EXPECT_NEAR(r->smoothed_targets[a[2]][0], 0.0f, 0.01f);
+            }
+        }
+        ragdoll_release(0);
+    }
+}
+
+TEST_F(RagdollWorld, LyingBodyGetsUp)
+{
+    RagdollRecord t = humanoid();
+    const float at[3] = {0, 0.0f, 0};
+    ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+    RagdollRecord* r = &g_ragdolls[0];
+    // Laid face down along +z just above the ground, fallen.
+    const float low[3] = {0, 0.2f, 0};
+    ragdoll_set_root(0, low, 0.0f, (float)M_PI / 2);
+    r->state = BALANCE_FALLEN;
+    float up_at = -1.0f;
+    run(2.0f, 0, BALANCE_GETTING_UP, &up_at);
+    EXPECT_GT(up_at, 0.35f);
+    EXPECT_LT(up_at, 1.0f);
+    // Without a command it stays there in the get-up posture.
+    EXPECT_EQ(r->state, BALANCE_GETTING_UP);
+    EXPECT_NEAR(r->smoothed_targets[RLINK_LEFT_SHIN][0], 1.15f, 0.01f);
+    EXPECT_NEAR(r->smoothed_targets[RLINK_RIGHT_SHIN][0], 1.0f, 0.01f);
+    EXPECT_NEAR(r->smoothed_targets[RLINK_LEFT_FOREARM][0], -1.45f, 0.01f);
+    EXPECT_LT(r->smoothed_targets[RLINK_LEFT_THIGH][0], -0.55f); // -0.75 rocking by 0.15
+    EXPECT_GT(r->smoothed_targets[RLINK_LEFT_THIGH][0], -0.95f);
+    for (int k = 1; k < r->link_count; k++)
+        EXPECT_NEAR(r->smoothed_stiffness[k], 0.32f, 0.03f) << k;
+    // The drives bend the knees to it.
+    EXPECT_NEAR(twist_between(RLINK_LEFT_THIGH, RLINK_LEFT_SHIN), 1.15f, 0.15f);
+    EXPECT_NEAR(twist_between(RLINK_RIGHT_THIGH, RLINK_RIGHT_SHIN), 1.0f, 0.15f);
+
+    // Commanded with a get-up delay it is stood back on its feet.
+    r->move_command = 1;
+    r->getup_delay = 0.5f;
+    run(1.0f / 60.0f);
+    EXPECT_EQ(r->state, BALANCE_BALANCING);
+    run(1.0f);
+    EXPECT_EQ(r->state, BALANCE_BALANCING);
+    EXPECT_GT(root_y(0), 0.9f);
+    EXPECT_GT(r->uprightness, 0.95f);
+}
+
+TEST_F(RagdollWorld, HitOnTheHeadRaisesTheArmOnItsSide)
+{
+    // A blow on the head (body-part class 2) from the body's right (direction
+    // -x) raises the left arm, one from its left raises the right; the other
+    // arm keeps the base posture. The hand rises from about 1.05.
+    struct
+    {
+        float dx;
+        int guard_upper, guard_hand, other_upper;
+        float other_swing;
+    } cases[] = {{-1.0f, RLINK_LEFT_UPPER_ARM, RLINK_LEFT_HAND, RLINK_RIGHT_UPPER_ARM, 0.1f},
+                 {1.0f, RLINK_RIGHT_UPPER_ARM, RLINK_RIGHT_HAND, RLINK_LEFT_UPPER_ARM, -0.1f}};
+    for (auto& c : cases)
+    {
+        RagdollRecord t = humanoid();
+        const float at[3] = {0, 0.0f, 0};
+        ASSERT_EQ(ragdoll_build(0, &t, at, 0.0f), 1);
+        RagdollRecord* r = &g_ragdolls[0];
+        run(0.5f);
+        r->hit_link = RLINK_HEAD;
+        r->hit_timer = 0.8f;
+        r->hit_intensity = 1.0f;
+        r->hit_direction[0] = c.dx;
+        float highest = 0.0f, nearest = 9.0f;
+        for (int i = 0; i < 60; i++)
+        {
+            run(1.0f / 60.0f);
+            ASSERT_EQ(r->state, BALANCE_BALANCING) << c.dx << " frame " << i;
+            ASSERT_NEAR(r->smoothed_targets[c.other_upper][0], -0.08f, 0.01f) << c.dx;
+            ASSERT_NEAR(r->smoothed_targets[c.other_upper][2], c.other_swing, 0.01f) << c.dx;
+            float q[4], hand[3];
+            ragdoll_link_pose(r, c.guard_hand, q, hand);
+            highest = fmaxf(highest, hand[1]);
+            nearest = fminf(nearest, fabsf(hand[0]));
+        }
+        EXPECT_GT(highest, 1.12f) << c.dx;
+        EXPECT_LT(nearest, 0.15f) << c.dx; // across towards the head
+        EXPECT_EQ(r->hit_timer, 0.0f) << c.dx;
+        run(0.5f); // the blow is over: back to the base posture
+        EXPECT_NEAR(r->smoothed_targets[c.guard_upper][0], -0.08f, 0.02f) << c.dx;
+        ragdoll_release(0);
+    }
 }
 
 TEST_F(RagdollWorld, LimpBodyCollapsesAndStaysLimp)
