@@ -42,7 +42,9 @@ EngineConfig shell_config(const SoundConfig* sound = &SHELL_SOUND, uint8_t flags
 // no device opens.
 std::string sound_setup(bool device, const char* name)
 {
-    std::string dir = std::string(KORVELL_BINARY_DIR) + "/engine_test_" + name;
+    std::string dir = KORVELL_BINARY_DIR;
+    dir += "/engine_test_";
+    dir += name;
     std::string cmd = "mkdir -p '" + dir + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
     std::string conf = dir + "/wave.conf";

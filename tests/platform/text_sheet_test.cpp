@@ -207,7 +207,10 @@ class PresentedPicture : public ::testing::Test
                 memcpy(&seen.rgb[(r * 320 + col) * 3],
                        &shot.rgb[((size_t)wy * 1280 + 4 * col + 2) * 3], 3);
             }
-        std::string ref_path = std::string(REFERENCE_DIR) + "/" + name + ".ppm";
+        std::string ref_path = REFERENCE_DIR;
+        ref_path += "/";
+        ref_path += name;
+        ref_path += ".ppm";
         if (getenv("KORVELL_REGEN_TEXT_SHEET"))
         {
             ASSERT_TRUE(write_ppm(ref_path.c_str(), seen));

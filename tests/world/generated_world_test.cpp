@@ -171,8 +171,10 @@ TEST(WorldGenerator, IsDeterministic)
 {
     char dir[] = "/tmp/kvgen_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string cmd =
-        std::string(KORVELL_BINARY_DIR) + "/tools/worldgen/worldgen " + dir + " > /dev/null";
+    std::string cmd = KORVELL_BINARY_DIR;
+    cmd += "/tools/worldgen/worldgen ";
+    cmd += dir;
+    cmd += " > /dev/null";
     ASSERT_EQ(system(cmd.c_str()), 0);
     for (const char* name : {"WORLD.KDB", "PLAYERS.KDB"})
     {
