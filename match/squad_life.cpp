@@ -71,7 +71,7 @@ static bool replaceable(const PlayerState* p)
     return !p->off_pitch || p->injury == 2;
 }
 
-static const char* mentality_code(int32_t mentality)
+const char* mentality_code(int32_t mentality)
 {
     switch (mentality)
     {

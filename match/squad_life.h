@@ -26,3 +26,5 @@ void update_ai_coach(MatchRecord* match, int32_t team, float dt);
 void consider_substitution(MatchRecord* match, int32_t team, float dt);
 void compute_man_of_match(MatchRecord* match);
 const char* mentality_name(int32_t mentality);
+// The three-letter code the HUDs and the tactics banner show (BUS, CTR, BAL, PRS, CRT).
+const char* mentality_code(int32_t mentality);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "match/match_record.h"
+#include "match/squad_life.h"
 #include "platform/clamp.h"
 #include "platform/clock.h"
 #include "platform/draw2d.h"
@@ -239,23 +240,6 @@ static void draw_referee_hud(uint8_t* canvas, const MatchRecord* m, int bit)
 }
 
 // ---- the coach's HUD ------------------------------------------------------------------------
-
-static const char* mentality_code(int32_t mentality)
-{
-    switch (mentality)
-    {
-    case MENTALITY_PARK_THE_BUS:
-        return "BUS";
-    case MENTALITY_COUNTER_ATTACK:
-        return "CTR";
-    case MENTALITY_PRESSURE:
-        return "PRS";
-    case MENTALITY_CREATIVE:
-        return "CRT";
-    default:
-        return "BAL";
-    }
-}
 
 // The player the coach's panel shows: team and slot.
 static void shown_player(const MatchRecord* m, int* team, int* slot)
