@@ -49,17 +49,7 @@ static int fog_world_usable(void)
 // blocker the walk finds goes into the cache.
 static int fog_occluded(Vec3f o, Vec3f d, float tmax)
 {
-    if (!fog_world_usable())
-        return 0;
-    int32_t dir_slot = 0, hash_slot = 0;
-    if (ray_occlusion_cached(o, d, tmax, &dir_slot, &hash_slot))
-        return 1;
-    RayQuery q;
-    ray_query_begin(&q, o, d, tmax, NULL, 1, 0);
-    if (!ray_bvh_traverse(&q, g_ray_bvh))
-        return 0;
-    ray_cache_store(dir_slot, hash_slot, (int32_t)q.triangle);
-    return 1;
+    return fog_world_usable() && ray_world_occluded(o, d, tmax);
 }
 
 // Slab test with reciprocals kept off zero (+-1e-7); entry and exit distances.

@@ -363,19 +363,6 @@ static int probe_world_usable(void)
     return g_ray_world_mesh.ready && g_ray_bvh && g_ray_bvh->zone_count > 0;
 }
 
-static int probe_occluded(Vec3f o, Vec3f d, float tmax)
-{
-    int32_t dir_slot = 0, hash_slot = 0;
-    if (ray_occlusion_cached(o, d, tmax, &dir_slot, &hash_slot))
-        return 1;
-    RayQuery q;
-    ray_query_begin(&q, o, d, tmax, NULL, 1, 0);
-    if (!ray_bvh_traverse(&q, g_ray_bvh))
-        return 0;
-    ray_cache_store(dir_slot, hash_slot, (int32_t)q.triangle);
-    return 1;
-}
-
 static float luminance255(Vec3f c)
 {
     return (0.299f * c.x + 0.587f * c.y + 0.114f * c.z) * 255.0f;
@@ -512,7 +499,7 @@ JIT_MS void gi_light_probe(const RayHit* hit, const RayLight* lights, int32_t co
         if (m < 0.012f)
             continue;
         if (!l->no_shadow && shadows &&
-            probe_occluded(v3_mad(hit->point, N, 0.02f), L, dist - 0.04f))
+            ray_world_occluded(v3_mad(hit->point, N, 0.02f), L, dist - 0.04f))
             continue;
         sum = v3_mad(sum, l->colour, m);
     }

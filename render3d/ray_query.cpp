@@ -447,6 +447,19 @@ int ray_trace_cached(const Vec3f* origin, const Vec3f* dir, float tmax, RayHit* 
     return 1;
 }
 
+int ray_world_occluded(Vec3f origin, Vec3f dir, float tmax)
+{
+    int32_t dir_slot = 0, hash_slot = 0;
+    if (ray_occlusion_cached(origin, dir, tmax, &dir_slot, &hash_slot))
+        return 1;
+    RayQuery q;
+    ray_query_begin(&q, origin, dir, tmax, NULL, 1, 0);
+    if (!ray_bvh_traverse(&q, g_ray_bvh))
+        return 0;
+    ray_cache_store(dir_slot, hash_slot, (int32_t)q.triangle);
+    return 1;
+}
+
 // ---- the occluder cache -----------------------------------------------------------------
 
 int ray_occlusion_try(Vec3f origin, Vec3f dir, float tmax, int32_t triangle)

@@ -160,6 +160,10 @@ int ray_bvh_traverse(RayQuery* q, const RayBvh* bvh);
 int ray_trace_closest(Vec3f origin, Vec3f dir, float tmax, RayHit* hit);
 int ray_trace_shadow(Vec3f origin, Vec3f dir, float tmax);
 int ray_trace_cached(const Vec3f* origin, const Vec3f* dir, float tmax, RayHit* hit);
+// Occlusion by the world's triangles alone (no mesh slots), on the cells'
+// own ranges, through the occluder cache: the probes' and the fog's shadow
+// rays.
+int ray_world_occluded(Vec3f origin, Vec3f dir, float tmax);
 int ray_occlusion_cached(Vec3f origin, Vec3f dir, float tmax, int32_t* out_dir_slot,
                          int32_t* out_hash_slot);
 int ray_occlusion_try(Vec3f origin, Vec3f dir, float tmax, int32_t triangle);

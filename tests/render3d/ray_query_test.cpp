@@ -298,6 +298,19 @@ TEST_F(RayQueryTest, OccluderCacheAnswersAgainUntilTheSceneChanges)
     EXPECT_EQ(hash_slot, 0);
 }
 
+TEST_F(RayQueryTest, WorldOcclusionSeesTheWorldAndRemembersItsOccluder)
+{
+    world.quad(v3(-1, -1, 5), v3(-1, 1, 5), v3(1, 1, 5), v3(1, -1, 5), 0);
+    world.install();
+    const Vec3f o = v3(0.3f, 0.2f, 0);
+    EXPECT_EQ(ray_world_occluded(o, Z, 4.9f), 0) << "the wall lies beyond tmax";
+    EXPECT_EQ(ray_world_occluded(v3(3, 0, 0), Z, 20), 0) << "beside the wall";
+    ASSERT_EQ(ray_world_occluded(o, Z, 20), 1);
+    // With the BVH emptied only the cache can answer: it still does.
+    g_ray_bvh->zone_count = 0;
+    EXPECT_EQ(ray_world_occluded(o, Z, 20), 1);
+}
+
 TEST_F(RayQueryTest, CacheMovesASecondHitToTheFront)
 {
     world.quad(v3(-1, -1, 5), v3(-1, 1, 5), v3(1, 1, 5), v3(1, -1, 5), 0);
