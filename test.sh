@@ -4,9 +4,12 @@
 # Window tests need a display; without one the suite runs under xvfb-run.
 # Last, every loader's fuzz target runs for a bounded time (fuzz/run.sh;
 # FUZZ_SECONDS=600 ./test.sh gives each target ten minutes instead of 20 s).
+# JOBS sets the number of parallel build and test jobs (default: every
+# processor).
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
+export JOBS="$jobs"
 
 tools/setup.sh build
 tools/setup.sh build-asan -DKORVELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -6,7 +6,7 @@
 # build-fuzz/fuzz-run/crashes/<target>/.
 #
 #   FUZZ_SECONDS  seconds per target (default 20); set it higher for a long run
-#   FUZZ_JOBS     targets run at once (default: the number of cores)
+#   FUZZ_JOBS     targets run at once (default: JOBS, else the number of cores)
 #   FUZZ_TARGETS  the targets to run, e.g. "wav reels" (default: all)
 #   FUZZ_ARGS     more libFuzzer options, e.g. "-fork=1 -ignore_crashes=1" to go
 #                 on past a finding and collect every one
@@ -22,7 +22,7 @@ build="$root/build-fuzz"
 CC=clang CXX=clang++ tools/setup.sh build-fuzz -DKORVELL_FUZZ=ON
 
 seconds="${FUZZ_SECONDS:-20}"
-jobs="${FUZZ_JOBS:-$(nproc)}"
+jobs="${FUZZ_JOBS:-${JOBS:-$(nproc)}}"
 targets="${FUZZ_TARGETS:-$(cd "$build/fuzz" && ls fuzz_* | sed 's/^fuzz_//' | sort)}"
 run="$build/fuzz-run"
 rm -rf "$run/logs" "$run/status" "$run/tmp"

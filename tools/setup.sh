@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: Debian packages, configure, build.
 # Usage: tools/setup.sh BUILD_DIR [extra cmake arguments]
+#   JOBS            parallel build jobs (default: every processor)
+#   SETUP_TARGETS   the targets to build (default: everything)
 set -euo pipefail
 
 PACKAGES="build-essential cmake ninja-build pkg-config libglfw3-dev libglew-dev libopenal-dev \
@@ -29,8 +31,12 @@ fi
 
 build_dir="$1"
 shift
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja "$@"
 fi
-cmake --build "$build_dir" -j "$jobs"
+targets=()
+for t in ${SETUP_TARGETS:-}; do
+  targets+=(--target "$t")
+done
+cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
