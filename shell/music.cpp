@@ -69,7 +69,7 @@ int32_t screen_music_category(int32_t screen)
     case SCREEN_CALENDAR:
         return g_calendar_referee ? 3 : 2;
     case SCREEN_HIGHLIGHTS:
-        return g_clip_playing ? -1 : 5;
+        return g_clip_player_active ? -1 : 5;
     case SCREEN_CREDITS:
         if (g_credits_return_screen == SCREEN_COMPETITIONS_ATLAS)
             return 4;

@@ -97,8 +97,8 @@ TEST_F(MatchScreen, WholeFriendlyFromKickOffToRematch)
     EXPECT_TRUE(styled_text_at(canvas, 52, 200, 1, line, 50));
     step({K_H});
     ASSERT_EQ(g_screen_id, SCREEN_HIGHLIGHTS);
-    EXPECT_EQ(g_archive_pane, 1);
-    EXPECT_EQ(g_reel_list[g_archive_reel].slot, reel);
+    EXPECT_EQ(g_clip_list_focus, 1);
+    EXPECT_EQ(g_reel_list[g_reel_cursor].slot, reel);
     step({K_ESC});
     ASSERT_EQ(g_screen_id, SCREEN_FULL_TIME_REPORT);
 
