@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/clamp.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
 #include "presentation/overlay_draw.h"
@@ -22,11 +23,6 @@ static const char* const WEATHER_LABEL[4] = {"CLR", "RAN", "SNW", "HOT"};
 static const TvChannel* channel_or_feed(const TvChannel* ch)
 {
     return ch ? ch : &TV_CHANNELS[0];
-}
-
-static float clamp01(float v)
-{
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
 static int positive_mod(int32_t v, int32_t n)
@@ -62,7 +58,7 @@ static void power_bar(uint8_t* c, int x0, int y0, int x1, int y1, float p, int w
 {
     overlay_box(c, x0, y0, x1, y1, 227, 247);
     if (p > 0.02f)
-        fill_rect(c, x0 + 1, y0 + 1, x0 + 1 + pitch_trunc(width * clamp01(p)), y1 - 1, fill);
+        fill_rect(c, x0 + 1, y0 + 1, x0 + 1 + pitch_trunc(width * clamp01_f32(p)), y1 - 1, fill);
 }
 
 // ---- walk-out --------------------------------------------------------------------------
@@ -160,7 +156,7 @@ void draw_pre_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel, 
     }
 
     fill_rect(c, 24, 218, 228, 221, 227);
-    const int n = pitch_trunc(204.0f * clamp01(progress));
+    const int n = pitch_trunc(204.0f * clamp01_f32(progress));
     if (n > 0)
         fill_rect(c, 24, 218, 24 + n - 1, 221, k[2]);
     draw_text(c, 238, 216, "FIRE:SKIP", 1, overlay_blink(time, 6.0f) ? 125 : 121);
@@ -533,7 +529,7 @@ void draw_stoppage_banner(uint8_t* c, const MatchRecord* m, float time)
     const int attack = team->attack_dir;
     float q = 0.0f;
     if (s->duration > 0.01f)
-        q = clamp01(1.0f - s->remaining / s->duration);
+        q = clamp01_f32(1.0f - s->remaining / s->duration);
 
     const char* title;
     uint8_t colour, header;
