@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/match_sound.h"
 #include "presentation/panel_draws.h"
@@ -30,9 +31,7 @@ static int32_t loaded_clip_count(void)
     if (!g_loaded_reel.loaded)
         return 0;
     const uint8_t* p = g_loaded_reel.header + REEL_HEADER_CLIP_COUNT;
-    const uint32_t v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
-                       (uint32_t)p[3] << 24;
-    const int32_t count = (int32_t)v;
+    const int32_t count = (int32_t)le_read_u32(p);
     return count > HIGHLIGHT_MAX_CLIPS ? HIGHLIGHT_MAX_CLIPS : count;
 }
 
