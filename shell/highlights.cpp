@@ -7,13 +7,13 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/input.h"
 #include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/match_sound.h"
 #include "presentation/panel_draws.h"
 #include "shell/archive_screen.h"
 #include "shell/career_ui.h"
-#include "shell/match_keys.h"
 #include "shell/menu_input.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"

@@ -15,9 +15,6 @@
 #include "shell/shell_state.h"
 #include "world/press.h"
 
-#define SC_F9  67
-#define SC_F10 68
-
 const char* const MUSIC_TRACK_NAMES[MUSIC_TRACKS] = {
     "CANDLE GROOVE",  "CRIMSON CHORDS", "GOLDEN NECKLINE", "GUITAR AFTERGLOW", "MOONLIGHT PICKINGS",
     "SAPPHIRE TOUCH", "SILKY NIGHTS",   "VELVET FRETS",    "WHISPERS & WOOD",

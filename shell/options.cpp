@@ -20,8 +20,6 @@
 #include "shell/music.h"
 #include "shell/screens.h"
 
-#define SC_C 46
-
 const char* const OPTIONS_ROW_LABELS[OPTIONS_ROWS] = {
     "MENU JAZZ MUSIC",   "MUSIC VOLUME",      "SFX VOLUME",      "DEFAULT MATCH LEN",
     "EXTRA TIME & PENS", "TV GOAL REPLAYS",   "PITCH RADAR MAP", "TV MOMENTUM BAR",
