@@ -20,11 +20,6 @@
 
 static const char* const WEATHER_LABEL[4] = {"CLR", "RAN", "SNW", "HOT"};
 
-static const TvChannel* channel_or_feed(const TvChannel* ch)
-{
-    return ch ? ch : &TV_CHANNELS[0];
-}
-
 static int positive_mod(int32_t v, int32_t n)
 {
     int32_t r = v % n;
@@ -67,7 +62,7 @@ void draw_pre_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel, 
 {
     if (!c || !m)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* k = ch->colours;
     const TeamState* home = &m->teams[0];
     const TeamState* away = &m->teams[1];
@@ -395,7 +390,7 @@ void draw_post_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel,
 {
     if (!c || !m)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* kc = ch->colours;
     int k = m->celebration;
     k = k < 0 ? 0 : (k > 4 ? 4 : k);
