@@ -392,8 +392,7 @@ void draw_post_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel,
         return;
     const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* kc = ch->colours;
-    int k = m->celebration;
-    k = k < 0 ? 0 : (k > 4 ? 4 : k);
+    const int k = clamp_i32(m->celebration, 0, 4);
     const int w = m->winner;
     const uint8_t first = (w == 0 || w == 1) ? m->teams[w].kit_shirt : 117;
     const uint8_t second = (w == 0 || w == 1) ? m->teams[w].kit_second : 255;
@@ -462,7 +461,7 @@ void draw_post_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel,
 int32_t substitution_swap_offset(float timer)
 {
     const int32_t d = pitch_trunc((2.4f - timer) * 18.0f);
-    return d < 0 ? 0 : (d > 36 ? 36 : d);
+    return clamp_i32(d, 0, 36);
 }
 
 void draw_substitution_board(uint8_t* c, const MatchRecord* m, float time)

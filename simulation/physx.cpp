@@ -149,7 +149,7 @@ int physx_init(int worker_count)
     }
     // Bullet here steps on the calling thread: the requested workers are
     // only remembered.
-    g_px_dispatcher_threads = worker_count < 1 ? 1 : (worker_count > 16 ? 16 : worker_count);
+    g_px_dispatcher_threads = clamp_i32(worker_count, 1, 16);
 
     g_px_scene =
         px_new<btDiscreteDynamicsWorld>(g_px_dispatcher, g_px_broadphase, g_px_solver, g_px_config);
