@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/le_bytes.h"
 #include "world/rosters.h"
 #include "world/world_db.h"
 
@@ -18,11 +19,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-static uint32_t le32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     WorldDb* db = &s_db;
@@ -30,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_write_file("ASSTS/KVDB/PLAYERS.KDB", data, size);
 
     const size_t club_bytes = ROSTER_PER_CLUB * sizeof(RosterRecord);
-    int header_fits = size >= 16 && memcmp(data, "KPL1", 4) == 0 && le32(data + 4) == 1 &&
-                      le32(data + 8) == 2 && le32(data + 12) == ROSTER_PER_CLUB;
+    int header_fits = size >= 16 && memcmp(data, "KPL1", 4) == 0 && le_read_u32(data + 4) == 1 &&
+                      le_read_u32(data + 8) == 2 && le_read_u32(data + 12) == ROSTER_PER_CLUB;
     size_t whole = header_fits ? (size - 16) / club_bytes : 0;
     if (whole > 2)
         whole = 2;

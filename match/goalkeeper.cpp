@@ -61,7 +61,7 @@ static void step_dive(MatchRecord* m, PlayerState* k, float dt)
     float r;
     if (k->dive_kind == DIVE_QUICK_SAVE || k->dive_kind == DIVE_SMOTHER)
         r = sp * 0.52f + 7.2f;
-    else if (k->dive_kind == DIVE_HIGH)
+    else if (k->dive_kind == DIVE_HIGH_DIVE)
         r = sp * 0.42f + 5.6f;
     else
         r = sp * 0.4f + 5.4f;
@@ -178,12 +178,12 @@ static bool read_shot(MatchRecord* m, int32_t team, PlayerState* k, float dt)
         float reach = sp * 2.4f + 18.0f + ct * 0.8f;
         float tx = clamp_f32(k->x + clamp_f32(D, -reach, reach), 345.0f, 443.0f);
         if (w >= 9.2f)
-            start_dive(k, KEEPER_DIVING, DIVE_HIGH, 0.48f, tx, ty,
+            start_dive(k, KEEPER_DIVING, DIVE_HIGH_DIVE, 0.48f, tx, ty,
                        skill(k, SKILL_HD) * 2.8f + 122.0f);
         else if (w < 4.2f)
-            start_dive(k, KEEPER_DIVING, DIVE_LOW, 0.42f, tx, ty, 38.0f);
+            start_dive(k, KEEPER_DIVING, DIVE_LOW_DIVE, 0.42f, tx, ty, 38.0f);
         else
-            start_dive(k, KEEPER_DIVING, DIVE_MID, 0.44f, tx, ty, sp * 1.4f + 86.0f);
+            start_dive(k, KEEPER_DIVING, DIVE_MID_DIVE, 0.44f, tx, ty, sp * 1.4f + 86.0f);
         k->dive_side = D >= 0.0f ? 1.0f : -1.0f;
         return true;
     }

@@ -18,9 +18,9 @@ enum KeeperMode : uint8_t
 
 enum DiveKind : uint8_t
 {
-    DIVE_MID = 0,
-    DIVE_LOW = 1,
-    DIVE_HIGH = 2,
+    DIVE_MID_DIVE = 0,
+    DIVE_LOW_DIVE = 1,
+    DIVE_HIGH_DIVE = 2,
     DIVE_QUICK_SAVE = 3,
     DIVE_CATCH_JUMP = 4,
     DIVE_SMOTHER = 5,

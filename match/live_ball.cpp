@@ -36,17 +36,12 @@ float weather_ball_restitution(int32_t weather)
     }
 }
 
-void ball_coast(BallState* b, int32_t weather, float drag, float roll_rate, float dt)
+// The flight of one step: below stop_speed (s, the ground speed before the
+// step) a ball on the grass stops, then it moves by its velocity; true when
+// it came down to the ground, z held at 0, for the caller's bounce.
+static bool ball_fly(BallState* b, float s, float stop_speed, float dt)
 {
-    float s = sqrtf(b->vx * b->vx + b->vy * b->vy);
-    b->owner_team = -1;
-    b->owner_player = -1;
-    b->roll += s * roll_rate * dt;
-    float f = expf(-drag * dt);
-    b->vx *= f;
-    b->vy *= f;
-    b->vz -= BALL_GRAVITY * dt;
-    if (b->z <= 0.1f && s < 5.0f)
+    if (b->z <= 0.1f && s < stop_speed)
     {
         b->vx = 0.0f;
         b->vy = 0.0f;
@@ -57,8 +52,23 @@ void ball_coast(BallState* b, int32_t weather, float drag, float roll_rate, floa
     if (b->z < 0.0f)
     {
         b->z = 0.0f;
-        b->vz = b->vz < -24.0f ? -b->vz * weather_ball_restitution(weather) : 0.0f;
+        return true;
     }
+    return false;
+}
+
+void ball_coast(BallState* b, int32_t weather, float drag, float roll_rate, float dt)
+{
+    float s = sqrtf(b->vx * b->vx + b->vy * b->vy);
+    b->owner_team = -1;
+    b->owner_player = -1;
+    b->roll += s * roll_rate * dt;
+    float f = expf(-drag * dt);
+    b->vx *= f;
+    b->vy *= f;
+    b->vz -= BALL_GRAVITY * dt;
+    if (ball_fly(b, s, 5.0f, dt))
+        b->vz = b->vz < -24.0f ? -b->vz * weather_ball_restitution(weather) : 0.0f;
 }
 
 bool ball_is_loose(const BallState* b)
@@ -119,19 +129,8 @@ static void move_loose_ball(MatchRecord* m, float x0, float y0, float z0, float 
     b->dip *= expf(-0.9f * dt);
     b->roll += (fabsf(b->spin) * 0.05f + s * 0.12f) * dt;
 
-    if (b->z <= 0.1f && s < 6.0f)
+    if (ball_fly(b, s, 6.0f, dt))
     {
-        b->vx = 0.0f;
-        b->vy = 0.0f;
-    }
-
-    b->x += b->vx * dt;
-    b->y += b->vy * dt;
-    b->z += b->vz * dt;
-
-    if (b->z < 0.0f)
-    {
-        b->z = 0.0f;
         if (b->vz < -28.0f)
         {
             b->vz = -b->vz * weather_ball_restitution(weather);

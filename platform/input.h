@@ -9,29 +9,14 @@
 
 #include <stdint.h>
 
+#include "platform/scan_codes.h"
+
 struct GLFWwindow;
 
 #define SCANCODE_COUNT 128
 #define KEYMAP_SIZE    512 // GLFW key codes 0..511
 
-typedef uint8_t ScanCode; // 1..127
-
-#define SC_ESC       1
-#define SC_MINUS     12
-#define SC_EQUAL     13
-#define SC_ENTER     28
-#define SC_LCTRL     29
-#define SC_GRAVE     41
-#define SC_LSHIFT    42
-#define SC_ALT       56
-#define SC_SPACE     57
-#define SC_F1        59
-#define SC_UP        72
-#define SC_PAGE_UP   73
-#define SC_LEFT      75
-#define SC_RIGHT     77
-#define SC_DOWN      80
-#define SC_PAGE_DOWN 81
+typedef uint8_t ScanCode; // 1..127, named in scan_codes.h
 
 // The key state: seven arrays indexed by scan code, each byte 0 or 1.
 typedef uint8_t KeyState[SCANCODE_COUNT];

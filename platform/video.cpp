@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/gamepad.h"
 #include "platform/input.h"
+#include "platform/le_bytes.h"
 #include "platform/palette.h"
 #include "platform/sys.h"
 #include "render3d/render3d.h"
@@ -234,11 +235,6 @@ found:
 
 // ---- icon -------------------------------------------------------------------------
 
-static uint32_t le32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 int platfrm_load_icon(const char* path, uint8_t** out, int* out_w, int* out_h)
 {
     *out = nullptr;
@@ -256,7 +252,7 @@ int platfrm_load_icon(const char* path, uint8_t** out, int* out_w, int* out_h)
     {
         int w = dir[6] ? dir[6] : 256;
         int h = dir[7] ? dir[7] : 256;
-        uint32_t offset = le32(dir + 6 + 12);
+        uint32_t offset = le_read_u32(dir + 6 + 12);
         img = (uint8_t*)calloc((size_t)w * h, 4);
         if (!img)
             goto done;

@@ -1,16 +1,12 @@
 // wav.cpp -- RIFF/WAVE loader for 8-bit mono PCM.
 #include "platform/wav.h"
 
+#include "platform/le_bytes.h"
 #include "platform/sys.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static uint32_t wav_u32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 static uint16_t wav_u16(const uint8_t* p)
 {
@@ -54,7 +50,7 @@ int wav_load(const char* path, WavSample* sample)
     if (memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WAVE", 4) != 0)
         return wav_fail(f, sample);
     memcpy(sample->riff_tag, head, 4);
-    sample->riff_size = wav_u32(head + 4);
+    sample->riff_size = le_read_u32(head + 4);
     memcpy(sample->wave_tag, head + 8, 4);
 
     // Chunk arithmetic in 64 bits: a size near 4 GB must end the walk, not wrap.
@@ -68,7 +64,7 @@ int wav_load(const char* path, WavSample* sample)
         uint8_t chunk[8];
         if (pos + 8 > file_size || !wav_read_at(f, pos, chunk, sizeof(chunk)))
             break;
-        uint32_t size = wav_u32(chunk + 4);
+        uint32_t size = le_read_u32(chunk + 4);
         if (!have_fmt && memcmp(chunk, "fmt ", 4) == 0 && size >= 16)
         {
             uint8_t fmt[16];
@@ -80,8 +76,8 @@ int wav_load(const char* path, WavSample* sample)
             {
                 sample->audio_format = wav_u16(fmt);
                 sample->channels = wav_u16(fmt + 2);
-                sample->sample_rate = wav_u32(fmt + 4);
-                sample->byte_rate = wav_u32(fmt + 8);
+                sample->sample_rate = le_read_u32(fmt + 4);
+                sample->byte_rate = le_read_u32(fmt + 8);
                 sample->block_align = wav_u16(fmt + 12);
                 sample->bits_per_sample = wav_u16(fmt + 14);
             }

@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "match/match_record.h"
+#include "platform/clamp.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
 #include "presentation/highlight_reels.h"
@@ -19,11 +20,6 @@ static const uint8_t KIND_COLOURS[5] = {121, 143, 88, 148, 125};
 
 #define ARCHIVE_VISIBLE_ROWS 9
 
-static int32_t clamp_index(int32_t v, int32_t lo, int32_t hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 static int32_t kind_index(int32_t kind)
 {
     return kind >= HIGHLIGHT_GOAL && kind <= HIGHLIGHT_FOUL ? kind : HIGHLIGHT_FOUL;
@@ -35,7 +31,7 @@ int32_t scrub_progress(float playhead, int32_t window_length, int32_t width)
         return 0;
     const int32_t p = pitch_trunc(playhead / (float)(window_length - 1) * (float)width);
     // The fill runs from the first inner pixel, so width - 2 ends on the last.
-    return clamp_index(p, 0, width - 2);
+    return clamp_i32(p, 0, width - 2);
 }
 
 // A pane: filled, its border and a second border one pixel inside.
@@ -96,8 +92,8 @@ static void draw_reel_details(uint8_t* canvas, const ReelSummary* r, int32_t foc
     }
 
     // The clip list: row 0 plays them all, row k is the k-th clip.
-    const int32_t clips = clamp_index(r->clip_count, 0, HIGHLIGHT_MAX_CLIPS);
-    const int32_t selected = clamp_index(g_archive_clip_row, 0, clips);
+    const int32_t clips = clamp_i32(r->clip_count, 0, HIGHLIGHT_MAX_CLIPS);
+    const int32_t selected = clamp_i32(g_clip_cursor, 0, clips);
     const int32_t first =
         selected >= ARCHIVE_VISIBLE_ROWS ? selected - (ARCHIVE_VISIBLE_ROWS - 1) : 0;
     for (int32_t j = 0; j < ARCHIVE_VISIBLE_ROWS && first + j <= clips; j++)
@@ -135,7 +131,7 @@ void draw_highlights_archive(uint8_t* canvas)
 {
     if (!canvas)
         return;
-    const int32_t count = clamp_index(g_reel_count, 0, REEL_SLOTS);
+    const int32_t count = clamp_i32(g_reel_count, 0, REEL_SLOTS);
 
     fill_rect(canvas, 0, 0, DRAW_W - 1, DRAW_H - 1, 71);
     fill_rect(canvas, 0, 0, DRAW_W - 1, 20, 0);
@@ -147,11 +143,11 @@ void draw_highlights_archive(uint8_t* canvas)
 
     if (count > 0)
     {
-        const int32_t pane = g_archive_pane ? 1 : 0;
+        const int32_t pane = g_clip_list_focus ? 1 : 0;
         const uint8_t focus = (pitch_trunc(g_ui_time * 4.0f) & 1) ? 121 : 117;
         draw_pane(canvas, 4, 25, 148, 213, pane == 0 ? focus : 240);
         draw_pane(canvas, 152, 25, 315, 213, pane == 1 ? focus : 240);
-        const int32_t selected = clamp_index(g_archive_reel, 0, count - 1);
+        const int32_t selected = clamp_i32(g_reel_cursor, 0, count - 1);
         draw_reel_list(canvas, count, selected, pane == 0);
         draw_reel_details(canvas, &g_reel_list[selected], pane == 1);
     }
@@ -168,10 +164,10 @@ void draw_highlights_archive(uint8_t* canvas)
 
     fill_rect(canvas, 0, 217, DRAW_W - 1, DRAW_H - 1, 0);
     draw_line(canvas, 0, 217, DRAW_W - 1, 217, 240);
-    if (g_archive_message[0])
+    if (g_highlights_message[0])
     {
         char message[ARCHIVE_MESSAGE_CHARS];
-        snprintf(message, sizeof(message), "%s", g_archive_message);
+        snprintf(message, sizeof(message), "%s", g_highlights_message);
         draw_text(canvas, 8, 221, message, 1, 50);
         draw_text(canvas, 8, 231, "UP/DN:SELECT  L/R/TAB:PANE  ENTER:WATCH  ESC:BACK", 1, 247);
     }
@@ -199,7 +195,7 @@ void draw_clip_player(uint8_t* canvas, const MatchRecord* match, int32_t clip_co
     draw_text(canvas, 6, 209, line, 1, 255);
 
     static const char* const SPEEDS[3] = {"0.25X", "0.55X", "1.00X"};
-    if (g_clip_frozen)
+    if (g_clip_paused)
         draw_text(canvas, 266, 209, "[FREEZE]", 1, 148);
     else
     {
@@ -215,7 +211,7 @@ void draw_clip_player(uint8_t* canvas, const MatchRecord* match, int32_t clip_co
     fill_rect(canvas, 43, 221, 43 + p, 224, 117);
     fill_rect(canvas, 41 + p, 219, 43 + p, 226, 255);
 
-    const int32_t frame = length > 0 ? clamp_index(pitch_trunc(r->playhead), 0, length - 1) : 0;
+    const int32_t frame = length > 0 ? clamp_i32(pitch_trunc(r->playhead), 0, length - 1) : 0;
     snprintf(line, sizeof(line), "%02d/%02d", frame + 1, length);
     draw_text(canvas, 236, 219, line, 1, 121);
     draw_text(canvas, 6, 230, "L/R:SCRUB  SPC:PAUSE  S:SPD  N/P:CLIP  ESC:LIST", 1, 121);

@@ -14,6 +14,7 @@
 
 #include "match/match_record.h"
 #include "platform/hash.h"
+#include "platform/le_bytes.h"
 #include "platform/sys.h"
 #include "shell/shell_state.h"
 #include "world/save_file.h"
@@ -84,8 +85,7 @@ static void put_i32(uint8_t* p, int32_t v)
 
 static int32_t get_i32(const uint8_t* p)
 {
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
-                     (uint32_t)p[3] << 24);
+    return (int32_t)le_read_u32(p);
 }
 
 static void put_text(uint8_t* p, int size, const char* text)

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/clamp.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
 #include "presentation/overlay_draw.h"
@@ -18,16 +19,6 @@
 #define SIN_STEPS_PER_RADIAN 40.743664f
 
 static const char* const WEATHER_LABEL[4] = {"CLR", "RAN", "SNW", "HOT"};
-
-static const TvChannel* channel_or_feed(const TvChannel* ch)
-{
-    return ch ? ch : &TV_CHANNELS[0];
-}
-
-static float clamp01(float v)
-{
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-}
 
 static int positive_mod(int32_t v, int32_t n)
 {
@@ -62,7 +53,7 @@ static void power_bar(uint8_t* c, int x0, int y0, int x1, int y1, float p, int w
 {
     overlay_box(c, x0, y0, x1, y1, 227, 247);
     if (p > 0.02f)
-        fill_rect(c, x0 + 1, y0 + 1, x0 + 1 + pitch_trunc(width * clamp01(p)), y1 - 1, fill);
+        fill_rect(c, x0 + 1, y0 + 1, x0 + 1 + pitch_trunc(width * clamp01_f32(p)), y1 - 1, fill);
 }
 
 // ---- walk-out --------------------------------------------------------------------------
@@ -71,7 +62,7 @@ void draw_pre_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel, 
 {
     if (!c || !m)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* k = ch->colours;
     const TeamState* home = &m->teams[0];
     const TeamState* away = &m->teams[1];
@@ -160,7 +151,7 @@ void draw_pre_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel, 
     }
 
     fill_rect(c, 24, 218, 228, 221, 227);
-    const int n = pitch_trunc(204.0f * clamp01(progress));
+    const int n = pitch_trunc(204.0f * clamp01_f32(progress));
     if (n > 0)
         fill_rect(c, 24, 218, 24 + n - 1, 221, k[2]);
     draw_text(c, 238, 216, "FIRE:SKIP", 1, overlay_blink(time, 6.0f) ? 125 : 121);
@@ -399,10 +390,9 @@ void draw_post_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel,
 {
     if (!c || !m)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* kc = ch->colours;
-    int k = m->celebration;
-    k = k < 0 ? 0 : (k > 4 ? 4 : k);
+    const int k = clamp_i32(m->celebration, 0, 4);
     const int w = m->winner;
     const uint8_t first = (w == 0 || w == 1) ? m->teams[w].kit_shirt : 117;
     const uint8_t second = (w == 0 || w == 1) ? m->teams[w].kit_second : 255;
@@ -471,7 +461,7 @@ void draw_post_match(uint8_t* c, const MatchRecord* m, const TvChannel* channel,
 int32_t substitution_swap_offset(float timer)
 {
     const int32_t d = pitch_trunc((2.4f - timer) * 18.0f);
-    return d < 0 ? 0 : (d > 36 ? 36 : d);
+    return clamp_i32(d, 0, 36);
 }
 
 void draw_substitution_board(uint8_t* c, const MatchRecord* m, float time)
@@ -533,7 +523,7 @@ void draw_stoppage_banner(uint8_t* c, const MatchRecord* m, float time)
     const int attack = team->attack_dir;
     float q = 0.0f;
     if (s->duration > 0.01f)
-        q = clamp01(1.0f - s->remaining / s->duration);
+        q = clamp01_f32(1.0f - s->remaining / s->duration);
 
     const char* title;
     uint8_t colour, header;

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/clamp.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "shell/shell_state.h"
@@ -354,16 +355,6 @@ static void duck_chant(float volume)
         mix_set_channel7(gain_fixed(volume), 0);
 }
 
-static float minf(float a, float b)
-{
-    return a < b ? a : b;
-}
-
-static float maxf(float a, float b)
-{
-    return a > b ? a : b;
-}
-
 void update_crowd_ambience(MatchRecord* m, float dt)
 {
     float g = g_sfx_gain;
@@ -382,7 +373,7 @@ void update_crowd_ambience(MatchRecord* m, float dt)
     case PHASE_POST_MATCH:
         if (m->celebration < 2 || !chant_exists(6) || chant_playing(6))
             return;
-        start_chant(6, minf(0.78f, maxf(0.2f, 0.66f * g)));
+        start_chant(6, min_f32(0.78f, max_f32(0.2f, 0.66f * g)));
         g_chant_timer = 1.0f;
         return;
     case PHASE_WALK_OUT:
@@ -393,7 +384,7 @@ void update_crowd_ambience(MatchRecord* m, float dt)
         if (!chant_exists(c) || chant_playing(c))
             return;
         float k = m->competition_stage < 2 ? 0.46f : 0.58f;
-        start_chant(c, minf(0.7f, maxf(0.16f * g, k * g)));
+        start_chant(c, min_f32(0.7f, max_f32(0.16f * g, k * g)));
         g_chant_timer = 0.8f;
         return;
     }
@@ -401,7 +392,7 @@ void update_crowd_ambience(MatchRecord* m, float dt)
         if ((m->stoppage.kind == STOPPAGE_RED || m->stoppage.kind == STOPPAGE_PENALTY) &&
             chant_exists(5) && !chant_playing(5))
         {
-            start_chant(5, minf(0.68f, maxf(0.18f, 0.56f * g)));
+            start_chant(5, min_f32(0.68f, max_f32(0.18f, 0.56f * g)));
             g_chant_timer = 0.85f;
         }
         else
@@ -434,13 +425,13 @@ void update_crowd_ambience(MatchRecord* m, float dt)
         mi += 0.2f;
     if (m->referee_mode)
         mi += m->officials.heat / 100.0f * 0.25f;
-    float t = minf(1.0f, mi);
+    float t = min_f32(1.0f, mi);
 
     float s = home->strength >= 80 ? 0.08f : (home->strength < 70 ? -0.06f : 0.0f);
     int32_t att = m->conditions.attendance;
     float a = att > 0 ? 0.72f + 0.36f * (float)att / 100.0f : 1.0f;
     float f = (0.36f + 0.28f * t + s) * a * g;
-    f = minf(maxf(f, 0.16f * g), 0.76f);
+    f = min_f32(max_f32(f, 0.16f * g), 0.76f);
 
     if (g_chant_active && channel7_running())
     {
@@ -498,7 +489,7 @@ void update_crowd_ambience(MatchRecord* m, float dt)
     if (chant_exists(pick))
     {
         start_chant(pick, f);
-        g_chant_timer = maxf(0.2f, 0.95f - 0.7f * t);
+        g_chant_timer = max_f32(0.2f, 0.95f - 0.7f * t);
     }
     else
     {

@@ -13,6 +13,11 @@ static int code_empty(const char* field)
     return field[0] == '\0';
 }
 
+const TvChannel* tv_channel_or_feed(const TvChannel* channel)
+{
+    return channel ? channel : &TV_CHANNELS[0];
+}
+
 void pick_tv_channel(const MatchRecord* match, TvChannel* out)
 {
     if (!out)

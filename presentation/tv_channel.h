@@ -40,3 +40,6 @@ extern const NationChannel NATION_CHANNELS[NATION_CHANNEL_COUNT];
 // world feed, without a match). From competition stage 2 the copy takes
 // scoreboard layout 3.
 void pick_tv_channel(const MatchRecord* match, TvChannel* out);
+
+// The channel to draw with: the one given, or row 0, the world feed, for none.
+const TvChannel* tv_channel_or_feed(const TvChannel* channel);

@@ -22,11 +22,6 @@ static int weather_index(int32_t w)
     return w < 0 || w > 3 ? 0 : w;
 }
 
-static const TvChannel* channel_or_feed(const TvChannel* ch)
-{
-    return ch ? ch : &TV_CHANNELS[0];
-}
-
 static const char* text_or_empty(const char* s)
 {
     return s ? s : "";
@@ -38,7 +33,7 @@ void draw_channel_logo(uint8_t* c, const TvChannel* channel)
 {
     if (!c)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* k = ch->colours;
     switch (ch->logo_style)
     {
@@ -123,7 +118,7 @@ void draw_tv_bug(uint8_t* c, const MatchRecord* m, const TvChannel* channel, flo
 {
     if (!c || !m)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* k = ch->colours;
     const int walkout = m->phase == PHASE_WALK_OUT;
 
@@ -196,7 +191,7 @@ void draw_scoreboard(uint8_t* c, const MatchRecord* m, const TvChannel* channel,
 {
     if (!c || !m)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     const uint8_t* k = ch->colours;
     const TeamState* home = &m->teams[0];
     const TeamState* away = &m->teams[1];
@@ -439,7 +434,7 @@ void draw_event_banner(uint8_t* c, const MatchRecord* m, const TvChannel* channe
 {
     if (!c || !m)
         return;
-    const TvChannel* ch = channel_or_feed(channel);
+    const TvChannel* ch = tv_channel_or_feed(channel);
     switch (event_banner_kind(m))
     {
     case BANNER_GOAL:

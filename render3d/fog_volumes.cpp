@@ -192,7 +192,7 @@ void fog_compile_scene(const WorldScene* scene)
                  ? 0
                  : (scene->light_count < SCENE_LIGHTS ? scene->light_count : SCENE_LIGHTS);
     }
-    uint32_t h = 0x811C9DC5u;
+    uint32_t h = HASH_FNV1A_BASIS;
     if (scene)
     {
         h = hash_fnv1a_more(h, scene->fog, (size_t)nf * sizeof(FogVolume));

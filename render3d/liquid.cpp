@@ -31,7 +31,7 @@ void liqvol_compile(const WorldScene* scene)
     if (scene && scene->liquid_count > 0)
         n = scene->liquid_count < LIQUID_VOLUMES ? scene->liquid_count : LIQUID_VOLUMES;
     const uint32_t hash =
-        n ? hash_fnv1a(scene->liquids, (size_t)n * sizeof(LiquidVolume)) : 0x811C9DC5u;
+        n ? hash_fnv1a(scene->liquids, (size_t)n * sizeof(LiquidVolume)) : HASH_FNV1A_BASIS;
     if (scene && scene == s_cached_scene && scene->liquid_count == s_cached_count &&
         hash == s_cached_hash && g_liquid_routine)
         return;

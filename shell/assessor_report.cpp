@@ -21,9 +21,6 @@
 #include "world/referee_grading.h"
 #include "world/world_db.h"
 
-#define SC_R 19
-#define SC_H 35
-
 #define LOG_LINES 8
 
 int32_t g_assessor_scroll;

@@ -16,15 +16,6 @@
 #include "world/competitions.h"
 #include "world/world_db.h"
 
-#define SC_1   2
-#define SC_2   3
-#define SC_3   4
-#define SC_TAB 15
-#define SC_Q   16
-#define SC_E   18
-#define SC_I   23
-#define SC_C   46
-
 #define ATLAS_ROWS     12 // rows shown of the tables and the ranking
 #define ATLAS_TIES     8
 #define ATLAS_RANK_MAX 256

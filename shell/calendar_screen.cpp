@@ -15,13 +15,6 @@
 #include "world/referee_career.h"
 #include "world/world_db.h"
 
-#define SC_TAB 15
-#define SC_Q   16
-#define SC_E   18
-#define SC_T   20
-#define SC_C   46
-#define SC_M   50
-
 int32_t g_calendar_year = 2026;
 int32_t g_calendar_month = 8;
 int32_t g_calendar_day = 15;

@@ -22,15 +22,6 @@
 #include "world/press.h"
 #include "world/world_db.h"
 
-#define SC_Q  16
-#define SC_W  17
-#define SC_T  20
-#define SC_A  30
-#define SC_H  35
-#define SC_C  46
-#define SC_M  50
-#define SC_F5 63
-
 #define HUB_ENTRIES 8
 
 int32_t g_leave_cursor;

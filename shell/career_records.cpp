@@ -13,8 +13,6 @@
 #include "world/career_state.h"
 #include "world/referee_career.h"
 
-#define SC_H 35
-
 #define RECORD_LINES 8
 
 static int history_count(int32_t screen)

@@ -18,14 +18,6 @@
 #include "world/career_state.h"
 #include "world/world_db.h"
 
-#define SC_BACKSPACE 14
-#define SC_W         17
-#define SC_R         19
-#define SC_A         30
-#define SC_S         31
-#define SC_D         32
-#define SC_L         38
-
 #define SETUP_ROWS      7
 #define NAME_MAX_LENGTH (MANAGER_NAME_CHARS - 1)
 

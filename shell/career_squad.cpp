@@ -19,13 +19,6 @@
 #include "world/rosters.h"
 #include "world/world_db.h"
 
-#define SC_TAB 15
-#define SC_Y   21
-#define SC_A   30
-#define SC_S   31
-#define SC_F   33
-#define SC_X   45
-
 static Club* own_club(void)
 {
     return world_club(&g_world_db, g_career.own_club);

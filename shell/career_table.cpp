@@ -16,9 +16,6 @@
 #include "world/competitions.h"
 #include "world/world_db.h"
 
-#define SC_W 17
-#define SC_H 35
-
 #define TABLE_ROWS_SHOWN 14
 
 static int table_size(const CareerState* c)

@@ -16,9 +16,6 @@
 #include "world/competitions.h"
 #include "world/world_db.h"
 
-#define SC_TAB 15
-#define SC_F   33
-
 static const char* const FILTER_NAMES[5] = {"ALL", "GK", "DEF", "MID", "FWD"};
 
 // The listings passing the role filter, in list order; returns their number.

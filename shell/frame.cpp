@@ -27,9 +27,6 @@
 #include "shell/team_picker.h"
 #include "shell/trailer.h"
 
-#define SC_F9  67
-#define SC_F10 68
-
 Canvas g_shell_canvas;
 
 void shell_screen_input(int32_t screen, float dt)

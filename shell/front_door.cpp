@@ -24,13 +24,6 @@
 #include "world/referee_save.h"
 #include "world/world_db.h"
 
-#define SC_1   2
-#define SC_2   3
-#define SC_TAB 15
-#define SC_W   17
-#define SC_S   31
-#define SC_C   46
-
 const char* const MAIN_MENU_ITEMS[MAIN_MENU_ITEMS_COUNT] = {
     "FRIENDLY MATCH", "MANAGER CAREER", "REFEREE MODE", "HIGHLIGHTS", "OPTIONS", "QUIT TO DOS",
 };

@@ -7,12 +7,13 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/input.h"
+#include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/match_sound.h"
 #include "presentation/panel_draws.h"
 #include "shell/archive_screen.h"
 #include "shell/career_ui.h"
-#include "shell/match_keys.h"
 #include "shell/menu_input.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
@@ -30,37 +31,35 @@ static int32_t loaded_clip_count(void)
     if (!g_loaded_reel.loaded)
         return 0;
     const uint8_t* p = g_loaded_reel.header + REEL_HEADER_CLIP_COUNT;
-    const uint32_t v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
-                       (uint32_t)p[3] << 24;
-    const int32_t count = (int32_t)v;
+    const int32_t count = (int32_t)le_read_u32(p);
     return count > HIGHLIGHT_MAX_CLIPS ? HIGHLIGHT_MAX_CLIPS : count;
 }
 
 static void set_message(const char* text)
 {
-    snprintf(g_archive_message, sizeof(g_archive_message), "%s", text);
+    snprintf(g_highlights_message, sizeof(g_highlights_message), "%s", text);
 }
 
 void open_highlights_archive(int32_t return_screen, int32_t reel_slot)
 {
     g_highlights_return_screen = return_screen;
-    g_archive_reel = 0;
-    g_archive_pane = 0;
-    g_archive_clip_row = 0;
-    g_archive_message[0] = 0;
+    g_reel_cursor = 0;
+    g_clip_list_focus = 0;
+    g_clip_cursor = 0;
+    g_highlights_message[0] = 0;
     g_archive_delete_armed = 0;
-    g_clip_playing = 0;
+    g_clip_player_active = 0;
     g_clip_index = 0;
     g_clip_play_all = 0;
-    g_clip_frozen = 0;
+    g_clip_paused = 0;
     g_clip_speed = 1;
     g_reel_count = list_highlight_reels();
     if (reel_slot >= 0)
         for (int i = 0; i < g_reel_count; i++)
             if (g_reel_list[i].slot == reel_slot)
             {
-                g_archive_reel = i;
-                g_archive_pane = 1;
+                g_reel_cursor = i;
+                g_clip_list_focus = 1;
                 break;
             }
     g_screen_id = SCREEN_HIGHLIGHTS;
@@ -82,11 +81,11 @@ int32_t play_highlight_clip(int32_t reel_slot, int32_t clip_index, int32_t play_
         set_message("CLIP DATA UNAVAILABLE!");
         return 0;
     }
-    g_clip_playing = 1;
+    g_clip_player_active = 1;
     g_clip_index = clip_index;
     g_clip_play_all = play_all;
-    g_clip_frozen = 0;
-    g_archive_message[0] = 0;
+    g_clip_paused = 0;
+    g_highlights_message[0] = 0;
     play_sfx(SFX_SHORT_WHISTLE, 0.35f);
     return 1;
 }
@@ -106,13 +105,13 @@ static void clip_player_input(float dt)
 {
     if (g_key_pressed[SC_ESC])
     {
-        g_clip_playing = 0;
+        g_clip_player_active = 0;
         ui_tick();
         return;
     }
     if (g_key_pressed[SC_SPACE])
     {
-        g_clip_frozen = !g_clip_frozen;
+        g_clip_paused = !g_clip_paused;
         ui_tick();
     }
     else if (g_key_pressed[SC_S] || g_key_pressed[SC_UP] || g_key_pressed[SC_DOWN])
@@ -124,7 +123,7 @@ static void clip_player_input(float dt)
         step_clip(1);
     else if (g_key_pressed[SC_P] || g_key_pressed[SC_PAGE_UP])
         step_clip(-1);
-    if (!g_clip_playing)
+    if (!g_clip_player_active)
         return;
 
     ReplayState* r = &g_clip_match.replay;
@@ -136,16 +135,16 @@ static void clip_player_input(float dt)
         r->playhead -= dt * 24.0f;
         if (r->playhead < 0.0f)
             r->playhead = 0.0f;
-        g_clip_frozen = 1;
+        g_clip_paused = 1;
     }
     else if (g_key_held[SC_RIGHT] || g_key_held[SC_D])
     {
         r->playhead += dt * 24.0f;
         if (r->playhead > last)
             r->playhead = last;
-        g_clip_frozen = 1;
+        g_clip_paused = 1;
     }
-    else if (!g_clip_frozen && frames >= 2)
+    else if (!g_clip_paused && frames >= 2)
     {
         const int32_t speed = g_clip_speed >= 0 && g_clip_speed <= 2 ? g_clip_speed : 1;
         r->playhead += dt * ClipSpeedFrames[speed];
@@ -173,19 +172,19 @@ static int any_key_pressed(void)
 
 static void delete_selected_reel(void)
 {
-    const int32_t slot = g_reel_list[g_archive_reel].slot;
+    const int32_t slot = g_reel_list[g_reel_cursor].slot;
     if (g_loaded_reel.loaded && g_loaded_reel.slot == slot)
         free_highlight_reel(&g_loaded_reel);
     delete_highlight_reel(slot);
     g_reel_count = list_highlight_reels();
-    g_archive_clip_row = 0;
+    g_clip_cursor = 0;
     if (g_reel_count <= 0)
     {
-        g_archive_reel = 0;
-        g_archive_pane = 0;
+        g_reel_cursor = 0;
+        g_clip_list_focus = 0;
     }
-    else if (g_archive_reel > g_reel_count - 1)
-        g_archive_reel = g_reel_count - 1;
+    else if (g_reel_cursor > g_reel_count - 1)
+        g_reel_cursor = g_reel_count - 1;
     set_message("DELETED HIGHLIGHT REEL!");
     ui_tick();
 }
@@ -203,7 +202,7 @@ static int delete_confirmation(void)
         delete_selected_reel();
     else
     {
-        g_archive_message[0] = 0;
+        g_highlights_message[0] = 0;
         ui_tick();
     }
     return 1;
@@ -221,29 +220,29 @@ static void list_input(void)
     }
     if (g_reel_count <= 0)
         return;
-    if (g_archive_reel < 0 || g_archive_reel >= g_reel_count)
-        g_archive_reel = 0;
+    if (g_reel_cursor < 0 || g_reel_cursor >= g_reel_count)
+        g_reel_cursor = 0;
     if (g_key_pressed[SC_TAB] || g_key_pressed[SC_LEFT] || g_key_pressed[SC_A] ||
         ui_pad_left_edge() || g_key_pressed[SC_RIGHT] || ui_pad_right_edge())
     {
-        g_archive_pane = !g_archive_pane;
-        g_archive_message[0] = 0;
+        g_clip_list_focus = !g_clip_list_focus;
+        g_highlights_message[0] = 0;
         ui_tick();
         return;
     }
-    const ReelSummary* reel = &g_reel_list[g_archive_reel];
+    const ReelSummary* reel = &g_reel_list[g_reel_cursor];
     const int32_t rows = reel->clip_count + 1;
     const int up = menu_up_pressed();
     if (up || menu_down_pressed())
     {
-        if (g_archive_pane == 0)
+        if (g_clip_list_focus == 0)
         {
-            g_archive_reel = (g_archive_reel + (up ? g_reel_count - 1 : 1)) % g_reel_count;
-            g_archive_clip_row = 0;
+            g_reel_cursor = (g_reel_cursor + (up ? g_reel_count - 1 : 1)) % g_reel_count;
+            g_clip_cursor = 0;
         }
         else
-            g_archive_clip_row = (g_archive_clip_row + (up ? rows - 1 : 1)) % rows;
-        g_archive_message[0] = 0;
+            g_clip_cursor = (g_clip_cursor + (up ? rows - 1 : 1)) % rows;
+        g_highlights_message[0] = 0;
         ui_tick();
     }
     else if (g_key_pressed[SC_D])
@@ -254,22 +253,22 @@ static void list_input(void)
     }
     else if (menu_confirm_pressed())
     {
-        if (g_archive_pane == 0)
+        if (g_clip_list_focus == 0)
         {
-            g_archive_pane = 1;
-            g_archive_clip_row = 0;
+            g_clip_list_focus = 1;
+            g_clip_cursor = 0;
             ui_tick();
         }
-        else if (g_archive_clip_row == 0)
+        else if (g_clip_cursor == 0)
             play_highlight_clip(reel->slot, 0, 1);
         else
-            play_highlight_clip(reel->slot, g_archive_clip_row - 1, 0);
+            play_highlight_clip(reel->slot, g_clip_cursor - 1, 0);
     }
 }
 
 void highlights_screen_input(float dt)
 {
-    if (g_clip_playing)
+    if (g_clip_player_active)
         clip_player_input(dt);
     else
         list_input();
@@ -277,7 +276,7 @@ void highlights_screen_input(float dt)
 
 void draw_highlights_screen(uint8_t* target)
 {
-    if (g_clip_playing)
+    if (g_clip_player_active)
         draw_clip_player(target, &g_clip_match, loaded_clip_count());
     else
         draw_highlights_archive(target);

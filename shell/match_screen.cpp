@@ -16,6 +16,7 @@
 #include "match/squad_life.h"
 #include "match/team_shape.h"
 #include "platform/gamepad.h"
+#include "platform/input.h"
 #include "presentation/highlight_clips.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/lighting.h"
@@ -23,7 +24,6 @@
 #include "presentation/replay_ring.h"
 #include "presentation/sound_bank.h"
 #include "shell/career_ui.h"
-#include "shell/match_keys.h"
 #include "shell/menu_input.h"
 #include "shell/options.h"
 #include "shell/screens.h"
@@ -101,6 +101,36 @@ static float pad_axis(const GamepadState* pad, int axis)
     return pad->axes[axis] / 65536.0f;
 }
 
+// Pad `index` over a player's keys, when it is there: a stick off centre
+// steers and A fires; with dpad_and_sprint the D-pad steers too and B sprints.
+static void apply_player_pad(int index, int dpad_and_sprint, PlayerInput* out)
+{
+    if (g_pad_count <= index || !g_pads[index].connected)
+        return;
+    const GamepadState* pad = &g_pads[index];
+    const float ax = pad_axis(pad, 0);
+    const float ay = pad_axis(pad, 1);
+    if (ax != 0.0f)
+        out->x = ax;
+    if (ay != 0.0f)
+        out->y = ay;
+    if (dpad_and_sprint)
+    {
+        if (pad->down[PAD_DPAD_LEFT])
+            out->x = -1.0f;
+        if (pad->down[PAD_DPAD_RIGHT])
+            out->x = 1.0f;
+        if (pad->down[PAD_DPAD_UP])
+            out->y = -1.0f;
+        if (pad->down[PAD_DPAD_DOWN])
+            out->y = 1.0f;
+        out->sprint |= pad->down[PAD_B] != 0;
+    }
+    out->fire_held |= pad->down[PAD_A] != 0;
+    out->fire_pressed |= pad->pressed[PAD_A] != 0;
+    out->fire_released |= pad->released[PAD_A] != 0;
+}
+
 void build_player_input(PlayerInput* out)
 {
     memset(out, 0, sizeof(*out));
@@ -121,28 +151,7 @@ void build_player_input(PlayerInput* out)
     // In a match player 1 follows the first pad alone, A firing and B
     // sprinting; the menu pad (any pad, A/B/X as fire) would let a sprint
     // shoot and a second player's pad steer player 1.
-    if (g_pad_count >= 1 && g_pads[0].connected)
-    {
-        const GamepadState* pad = &g_pads[0];
-        const float ax = pad_axis(pad, 0);
-        const float ay = pad_axis(pad, 1);
-        if (ax != 0.0f)
-            out->x = ax;
-        if (ay != 0.0f)
-            out->y = ay;
-        if (pad->down[PAD_DPAD_LEFT])
-            out->x = -1.0f;
-        if (pad->down[PAD_DPAD_RIGHT])
-            out->x = 1.0f;
-        if (pad->down[PAD_DPAD_UP])
-            out->y = -1.0f;
-        if (pad->down[PAD_DPAD_DOWN])
-            out->y = 1.0f;
-        out->fire_held |= pad->down[PAD_A] != 0;
-        out->fire_pressed |= pad->pressed[PAD_A] != 0;
-        out->fire_released |= pad->released[PAD_A] != 0;
-        out->sprint |= pad->down[PAD_B] != 0;
-    }
+    apply_player_pad(0, 1, out);
 }
 
 void read_player2_input(PlayerInput* out)
@@ -159,19 +168,8 @@ void read_player2_input(PlayerInput* out)
     out->fire_held = g_key_held[SC_ENTER] || g_key_held[SC_RSHIFT];
     out->fire_pressed = g_key_pressed[SC_ENTER] || g_key_pressed[SC_RSHIFT];
     out->fire_released = g_key_released[SC_ENTER] || g_key_released[SC_RSHIFT];
-    if (g_pad_count >= 2 && g_pads[1].connected)
-    {
-        const GamepadState* pad = &g_pads[1];
-        const float ax = pad_axis(pad, 0);
-        const float ay = pad_axis(pad, 1);
-        if (ax != 0.0f)
-            out->x = ax;
-        if (ay != 0.0f)
-            out->y = ay;
-        out->fire_held |= pad->down[PAD_A] != 0;
-        out->fire_pressed |= pad->pressed[PAD_A] != 0;
-        out->fire_released |= pad->released[PAD_A] != 0;
-    }
+    // Player 2's pad has no D-pad steering and no sprint.
+    apply_player_pad(1, 0, out);
 }
 
 // ---- stepping and the end of the match ------------------------------------------

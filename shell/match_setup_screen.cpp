@@ -18,15 +18,6 @@
 #include "shell/team_picker.h"
 #include "world/world_db.h"
 
-#define SC_TAB 15
-#define SC_W   17
-#define SC_E   18
-#define SC_R   19
-#define SC_T   20
-#define SC_I   23
-#define SC_G   34
-#define SC_K   37
-
 static void tick(void)
 {
     play_sfx(SFX_UI_TICK, 0.35f);

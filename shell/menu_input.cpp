@@ -8,12 +8,6 @@
 
 MenuPadState g_menu_pad;
 
-#define SC_W 17
-#define SC_S 31
-#define SC_A 30
-#define SC_D 32
-#define SC_Z 44
-
 void reset_pad_axes(void)
 {
     memset(&g_menu_pad, 0, sizeof(g_menu_pad));

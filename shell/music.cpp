@@ -15,9 +15,6 @@
 #include "shell/shell_state.h"
 #include "world/press.h"
 
-#define SC_F9  67
-#define SC_F10 68
-
 const char* const MUSIC_TRACK_NAMES[MUSIC_TRACKS] = {
     "CANDLE GROOVE",  "CRIMSON CHORDS", "GOLDEN NECKLINE", "GUITAR AFTERGLOW", "MOONLIGHT PICKINGS",
     "SAPPHIRE TOUCH", "SILKY NIGHTS",   "VELVET FRETS",    "WHISPERS & WOOD",
@@ -69,7 +66,7 @@ int32_t screen_music_category(int32_t screen)
     case SCREEN_CALENDAR:
         return g_calendar_referee ? 3 : 2;
     case SCREEN_HIGHLIGHTS:
-        return g_clip_playing ? -1 : 5;
+        return g_clip_player_active ? -1 : 5;
     case SCREEN_CREDITS:
         if (g_credits_return_screen == SCREEN_COMPETITIONS_ATLAS)
             return 4;

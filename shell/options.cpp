@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/hash.h"
 #include "platform/input.h"
+#include "platform/le_bytes.h"
 #include "platform/mixer.h"
 #include "platform/sys.h"
 #include "presentation/match_sound.h"
@@ -18,8 +19,6 @@
 #include "shell/menu_input.h"
 #include "shell/music.h"
 #include "shell/screens.h"
-
-#define SC_C 46
 
 const char* const OPTIONS_ROW_LABELS[OPTIONS_ROWS] = {
     "MENU JAZZ MUSIC",   "MUSIC VOLUME",      "SFX VOLUME",      "DEFAULT MATCH LEN",
@@ -38,11 +37,6 @@ static void put_u32(uint8_t* p, uint32_t v)
     p[1] = (uint8_t)(v >> 8);
     p[2] = (uint8_t)(v >> 16);
     p[3] = (uint8_t)(v >> 24);
-}
-
-static uint32_t get_u32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
 void options_encode(const OptionsRecord* o, uint8_t out[OPTIONS_BYTES])
@@ -66,17 +60,17 @@ void options_encode(const OptionsRecord* o, uint8_t out[OPTIONS_BYTES])
 
 void options_decode(const uint8_t in[OPTIONS_BYTES], OptionsRecord* o)
 {
-    o->magic = get_u32(in);
-    o->version = get_u32(in + 4);
-    o->hash = get_u32(in + 8);
-    o->menu_music_on = (int32_t)get_u32(in + 12);
-    o->music_volume = (int32_t)get_u32(in + 16);
-    o->effects_volume = (int32_t)get_u32(in + 20);
-    o->match_minutes = (int32_t)get_u32(in + 24);
-    o->extra_time_and_penalties = (int32_t)get_u32(in + 28);
-    o->tv_goal_replays = (int32_t)get_u32(in + 32);
-    o->pitch_radar = (int32_t)get_u32(in + 36);
-    o->momentum_bar = (int32_t)get_u32(in + 40);
+    o->magic = le_read_u32(in);
+    o->version = le_read_u32(in + 4);
+    o->hash = le_read_u32(in + 8);
+    o->menu_music_on = (int32_t)le_read_u32(in + 12);
+    o->music_volume = (int32_t)le_read_u32(in + 16);
+    o->effects_volume = (int32_t)le_read_u32(in + 20);
+    o->match_minutes = (int32_t)le_read_u32(in + 24);
+    o->extra_time_and_penalties = (int32_t)le_read_u32(in + 28);
+    o->tv_goal_replays = (int32_t)le_read_u32(in + 32);
+    o->pitch_radar = (int32_t)le_read_u32(in + 36);
+    o->momentum_bar = (int32_t)le_read_u32(in + 40);
 }
 
 uint32_t options_hash(const OptionsRecord* options)

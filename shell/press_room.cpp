@@ -15,10 +15,6 @@
 #include "world/referee_briefing.h"
 #include "world/referee_career.h"
 
-#define SC_1 2
-#define SC_2 3
-#define SC_3 4
-
 // The answer under the cursor, 0..2; back to 0 with every new question.
 int32_t g_press_cursor;
 

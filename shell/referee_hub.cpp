@@ -21,11 +21,6 @@
 #include "world/referee_grading.h"
 #include "world/world_db.h"
 
-#define SC_W  17
-#define SC_H  35
-#define SC_C  46
-#define SC_F5 63
-
 #define HUB_ENTRIES 6
 
 int ref_points_tier(int32_t points)

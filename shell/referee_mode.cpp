@@ -18,12 +18,6 @@
 #include "world/referee_save.h"
 #include "world/world_db.h"
 
-#define SC_W 17
-#define SC_A 30
-#define SC_S 31
-#define SC_D 32
-#define SC_L 38
-
 #define MODE_ENTRIES 4
 #define SETUP_ROWS   3
 

@@ -4,8 +4,8 @@
 #include "match/match_record.h"
 #include "match/officials_comms.h"
 #include "match/referee_mode.h"
+#include "platform/input.h"
 #include "shell/career_ui.h"
-#include "shell/match_keys.h"
 #include "shell/match_screen.h"
 #include "shell/menu_input.h"
 

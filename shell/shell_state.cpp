@@ -24,16 +24,16 @@ int32_t g_music_category = -1;
 int32_t g_music_track = -1;
 int32_t g_menu_music_muted;
 
-int32_t g_archive_reel;
-int32_t g_archive_pane;
-int32_t g_archive_clip_row;
-char g_archive_message[ARCHIVE_MESSAGE_CHARS];
+int32_t g_reel_cursor;
+int32_t g_clip_list_focus;
+int32_t g_clip_cursor;
+char g_highlights_message[ARCHIVE_MESSAGE_CHARS];
 
 int32_t g_clip_index;
 int32_t g_clip_play_all;
 int32_t g_clip_speed;
-int32_t g_clip_frozen;
-int32_t g_clip_playing;
+int32_t g_clip_paused;
+int32_t g_clip_player_active;
 int32_t g_reel_count;
 
 int32_t g_bench_side;

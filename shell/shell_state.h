@@ -119,17 +119,17 @@ extern int32_t g_menu_music_muted; // 1 while the menu music is off
 
 #define ARCHIVE_MESSAGE_CHARS 64
 
-extern int32_t g_archive_reel;                        // selected reel of the list
-extern int32_t g_archive_pane;                        // 0 the reel list, 1 the clip list
-extern int32_t g_archive_clip_row;                    // 0 the play-all row, k the k-th clip
-extern char g_archive_message[ARCHIVE_MESSAGE_CHARS]; // empty for none
+extern int32_t g_reel_cursor;                            // selected reel of the list
+extern int32_t g_clip_list_focus;                        // 0 the reel list, 1 the clip list
+extern int32_t g_clip_cursor;                            // 0 the play-all row, k the k-th clip
+extern char g_highlights_message[ARCHIVE_MESSAGE_CHARS]; // empty for none
 
 extern int32_t g_clip_index;
 extern int32_t g_clip_play_all;
 extern int32_t g_clip_speed; // 0..2
-extern int32_t g_clip_frozen;
-extern int32_t g_clip_playing; // a clip is shown instead of the lists
-extern int32_t g_reel_count;   // from the last reel listing
+extern int32_t g_clip_paused;
+extern int32_t g_clip_player_active; // a clip is shown instead of the lists
+extern int32_t g_reel_count;         // from the last reel listing
 
 // ---- bench panel ------------------------------------------------------------------
 

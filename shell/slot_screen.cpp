@@ -12,8 +12,6 @@
 #include "shell/slot_screen.h"
 #include "shell/trailer.h"
 
-#define SC_L 38
-
 static void load_slot(const SlotScreenKind* kind)
 {
     if (kind->load_and_enter())

@@ -290,15 +290,11 @@ void shell_shutdown(int loop_path)
     {
         if (g_sound_ready)
             mix_stop_all();
-        for (int i = 0; i < SFX_SLOTS; i++)
-            free_sample(&g_sfx_slots[i]);
-        for (int i = 0; i < CHANT_SLOTS; i++)
-            free_sample(&g_chant_slots[i]);
+        free_match_sfx();
         free_sample(&g_music_slots[0]);
         free_sample(&g_music_slots[1]);
         g_music_category = -1;
         g_music_track = -1;
-        g_sfx_loaded = 0;
     }
     for (int i = 0; i < RAW_IMAGE_COUNT; i++)
         raw_image_free(&g_raw_images[i]);

@@ -16,12 +16,6 @@
 #include "shell/screens.h"
 #include "world/world_db.h"
 
-#define SC_F6  64
-#define SC_F7  65
-#define SC_F8  66
-#define SC_F11 87
-#define SC_F12 88
-
 TrailerConfig g_trailer;
 
 static const int32_t SHOWCASE_SCREENS[TRAILER_SHOWCASE_SCREENS] = {

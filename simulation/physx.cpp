@@ -10,6 +10,7 @@
 #include <new>
 #include <string.h>
 
+#include "platform/clamp.h"
 #include "platform/console.h"
 #include "simulation/physx_bridge.h"
 #include "simulation/px_layer.h"
@@ -148,7 +149,7 @@ int physx_init(int worker_count)
     }
     // Bullet here steps on the calling thread: the requested workers are
     // only remembered.
-    g_px_dispatcher_threads = worker_count < 1 ? 1 : (worker_count > 16 ? 16 : worker_count);
+    g_px_dispatcher_threads = clamp_i32(worker_count, 1, 16);
 
     g_px_scene =
         px_new<btDiscreteDynamicsWorld>(g_px_dispatcher, g_px_broadphase, g_px_solver, g_px_config);
@@ -226,11 +227,6 @@ void physx_decode_tag(uint32_t tag, int32_t* entity, int32_t* ragdoll, int32_t* 
     }
 }
 
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 // A ragdoll link was struck: mark it, remember its strongest contact and
 // start a hit reaction when the blow is strong enough.
 static void px_link_hit(int32_t ragdoll, int32_t link, int side, int32_t other_entity,
@@ -258,7 +254,7 @@ static void px_link_hit(int32_t ragdoll, int32_t link, int side, int32_t other_e
     if (!(other_entity >= 0 || other_ragdoll >= 0 || r->state == BALANCE_FALLEN))
         return;
 
-    float s = clampf(impulse / 90.0f, 0.35f, 1.0f);
+    float s = clamp_f32(impulse / 90.0f, 0.35f, 1.0f);
     r->hit_link = (int16_t)link;
     float timer = (0.6f + 0.4f * s) * r->hit_duration;
     if (timer > r->hit_timer)
@@ -290,7 +286,7 @@ static void px_link_hit(int32_t ragdoll, int32_t link, int side, int32_t other_e
             r->hit_weight[i] = 0.6f * s;
 
     if (impulse > 140.0f)
-        r->balance_strength = clampf(r->balance_strength - 0.18f * s, 0.2f, 1.0f);
+        r->balance_strength = clamp_f32(r->balance_strength - 0.18f * s, 0.2f, 1.0f);
 }
 
 static void px_contact_append(int32_t entity, int32_t other, const float n[3], float sign,

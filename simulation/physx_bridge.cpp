@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/clamp.h"
 #include "platform/clock.h"
 #include "simulation/collision.h"
 #include "simulation/entity.h"
@@ -132,11 +133,6 @@ static void px_set_rotation(FixMat4* m, const float r[9])
     m->m[15] = FX_ONE;
 }
 
-static float clamp_unit(float v)
-{
-    return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
-}
-
 void entity_import_float(EntitySlot* entity, const VehicleStepResult* result, int with_wheels)
 {
     entity->position.x = px_to_fixed(result->position[0]);
@@ -153,7 +149,7 @@ void entity_import_float(EntitySlot* entity, const VehicleStepResult* result, in
 
     const float* r = result->rotation;
     px_set_rotation(&entity->pose, r);
-    v->angle1 = px_to_fixed(asinf(clamp_unit(-r[5])));
+    v->angle1 = px_to_fixed(asinf(clamp_f32(-r[5], -1.0f, 1.0f)));
     v->angle2 = px_to_fixed(atan2f(r[2], r[8]));
     v->angle3 = px_to_fixed(atan2f(r[3], r[4]));
     if (!with_wheels)

@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "platform/clamp.h"
 #include "simulation/physx.h"
 #include "simulation/physx_bridge.h"
 #include "simulation/px_layer.h"
@@ -87,11 +88,6 @@ int physx_wheel_spring(const PxWheelSpring* w, float hit_distance, float h, floa
     return 1;
 }
 
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 void physx_tyre_forces(const PxTyreInput* in, PxTyreForces* out)
 {
     float aero = 1.45f * in->v_long * in->v_long;
@@ -101,13 +97,13 @@ void physx_tyre_forces(const PxTyreInput* in, PxTyreForces* out)
     if (in->handbrake && !in->steered)
         grip *= 0.25f;
     float mq = in->mass * 0.25f;
-    float k_grip = clampf((grip / 15.5f) * 1.45f, 0.3f, 2.2f);
+    float k_grip = clamp_f32((grip / 15.5f) * 1.45f, 0.3f, 2.2f);
 
     float limit = fabsf(in->v_lat) * mq / in->h * 0.88f;
     float by_load = k_grip * (in->suspension_force + aero);
     if (by_load < limit)
         limit = by_load;
-    float lateral = clampf(-in->v_lat * grip * mq, -limit, limit);
+    float lateral = clamp_f32(-in->v_lat * grip * mq, -limit, limit);
 
     float along = 0.0f;
     if (in->driven && fabsf(in->throttle) > 0.005f)
@@ -265,7 +261,7 @@ int physx_vehicle_step(float dt, const VehicleState* s, VehicleStepResult* resul
         const VehicleWheelParams* w = &s->wheels[i];
         float target = w->steered ? s->max_steer_angle * s->steer : 0.0f;
         float most = h * s->steer_rate;
-        float delta = clampf(target - v->steer_angle[i], -most, most);
+        float delta = clamp_f32(target - v->steer_angle[i], -most, most);
         v->steer_angle[i] += delta;
 
         btVector3 m = p + quatRotate(q, btVector3(w->mount[0], w->mount[1], w->mount[2]));

@@ -94,7 +94,7 @@ TEST_F(Keeper, LowBallAtHimIsSmothered)
 
 TEST_F(Keeper, DivesStayInTheMouthButACatchJumpMayLeaveIt)
 {
-    k->dive_kind = DIVE_MID;
+    k->dive_kind = DIVE_MID_DIVE;
     k->dive_timer = k->dive_duration = 0.44f;
     k->dive_target_x = 500;
     k->dive_target_y = 100;

@@ -18,6 +18,8 @@ TEST(Hash, Fnv1aMatchesThePublishedVectors)
     };
     for (const Case& c : cases)
         EXPECT_EQ(hash_fnv1a(c.text, strlen(c.text)), c.hash) << '"' << c.text << '"';
+    // The basis the scene caches start from is the hash of no bytes.
+    EXPECT_EQ(HASH_FNV1A_BASIS, 0x811C9DC5u);
     // A run hashed in two parts hashes like the whole.
     EXPECT_EQ(hash_fnv1a_more(hash_fnv1a("foo", 3), "bar", 3), 0xBF9CF968u);
 }

@@ -81,6 +81,79 @@ TEST_F(InputTest, KeyMap)
     EXPECT_EQ(mapped, 80);
 }
 
+// Every scan code the screens name is the one the keyboard delivers for
+// that key.
+TEST_F(InputTest, NamedScanCodesAreTheMappedKeys)
+{
+    struct
+    {
+        int key;
+        int code;
+    } cases[] = {
+        {GLFW_KEY_ESCAPE, SC_ESC},
+        {GLFW_KEY_1, SC_1},
+        {GLFW_KEY_2, SC_2},
+        {GLFW_KEY_3, SC_3},
+        {GLFW_KEY_4, SC_4},
+        {GLFW_KEY_5, SC_5},
+        {GLFW_KEY_MINUS, SC_MINUS},
+        {GLFW_KEY_EQUAL, SC_EQUAL},
+        {GLFW_KEY_BACKSPACE, SC_BACKSPACE},
+        {GLFW_KEY_TAB, SC_TAB},
+        {GLFW_KEY_Q, SC_Q},
+        {GLFW_KEY_W, SC_W},
+        {GLFW_KEY_E, SC_E},
+        {GLFW_KEY_R, SC_R},
+        {GLFW_KEY_T, SC_T},
+        {GLFW_KEY_Y, SC_Y},
+        {GLFW_KEY_I, SC_I},
+        {GLFW_KEY_O, SC_O},
+        {GLFW_KEY_P, SC_P},
+        {GLFW_KEY_A, SC_A},
+        {GLFW_KEY_S, SC_S},
+        {GLFW_KEY_D, SC_D},
+        {GLFW_KEY_F, SC_F},
+        {GLFW_KEY_G, SC_G},
+        {GLFW_KEY_H, SC_H},
+        {GLFW_KEY_J, SC_J},
+        {GLFW_KEY_K, SC_K},
+        {GLFW_KEY_L, SC_L},
+        {GLFW_KEY_Z, SC_Z},
+        {GLFW_KEY_X, SC_X},
+        {GLFW_KEY_C, SC_C},
+        {GLFW_KEY_V, SC_V},
+        {GLFW_KEY_N, SC_N},
+        {GLFW_KEY_M, SC_M},
+        {GLFW_KEY_ENTER, SC_ENTER},
+        {GLFW_KEY_LEFT_CONTROL, SC_LCTRL},
+        {GLFW_KEY_GRAVE_ACCENT, SC_GRAVE},
+        {GLFW_KEY_LEFT_SHIFT, SC_LSHIFT},
+        {GLFW_KEY_RIGHT_SHIFT, SC_RSHIFT},
+        {GLFW_KEY_LEFT_ALT, SC_ALT},
+        {GLFW_KEY_SPACE, SC_SPACE},
+        {GLFW_KEY_F1, SC_F1},
+        {GLFW_KEY_F2, SC_F2},
+        {GLFW_KEY_F3, SC_F3},
+        {GLFW_KEY_F4, SC_F4},
+        {GLFW_KEY_F5, SC_F5},
+        {GLFW_KEY_F6, SC_F6},
+        {GLFW_KEY_F7, SC_F7},
+        {GLFW_KEY_F8, SC_F8},
+        {GLFW_KEY_F9, SC_F9},
+        {GLFW_KEY_F10, SC_F10},
+        {GLFW_KEY_F11, SC_F11},
+        {GLFW_KEY_F12, SC_F12},
+        {GLFW_KEY_UP, SC_UP},
+        {GLFW_KEY_PAGE_UP, SC_PAGE_UP},
+        {GLFW_KEY_LEFT, SC_LEFT},
+        {GLFW_KEY_RIGHT, SC_RIGHT},
+        {GLFW_KEY_DOWN, SC_DOWN},
+        {GLFW_KEY_PAGE_DOWN, SC_PAGE_DOWN},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(g_key_map[c.key], c.code) << "key " << c.key;
+}
+
 TEST_F(InputTest, TapBetweenFramesGivesAllThreeEdges)
 {
     key(GLFW_KEY_A, GLFW_PRESS);

@@ -490,6 +490,39 @@ TEST_F(Overlays, PostMatchByCelebration)
     EXPECT_EQ(px(c, 16, 217), 117);
 }
 
+// Without a channel the walk-out and full-time panels go out on the world
+// feed: its name in the caption and its header colour.
+TEST_F(Overlays, NoChannelGoesOutOnTheWorldFeed)
+{
+    m.walkout_stage = 0;
+    m.walkout_total = 0.0f;
+    m.winner = 1;
+    m.celebration = 0;
+    strcpy(m.post_match_title, "FULL TIME");
+    struct Case
+    {
+        int phase;
+        int header_x, header_y;
+        int text_x, text_y;
+        uint8_t ink, paper;
+        const char* text;
+    } cases[] = {
+        {PHASE_WALK_OUT, 200, 180, 24, 176, 121, 71, "TALMY WORLD FEED  PRESENTS"},
+        {PHASE_POST_MATCH, 100, 188, 32, 206, 88, 0, "TALMY WORLD FEED POST-MATCH"},
+    };
+    for (const Case& k : cases)
+    {
+        m.phase = k.phase;
+        Canvas c = blank_canvas();
+        if (k.phase == PHASE_WALK_OUT)
+            draw_pre_match(c.data(), &m, nullptr, 0.0f);
+        else
+            draw_post_match(c.data(), &m, nullptr, 0.0f);
+        EXPECT_EQ(px(c, k.header_x, k.header_y), 71) << k.text; // the feed's header colour
+        expect_text(c, k.text_x, k.text_y, 1, k.ink, k.paper, k.text);
+    }
+}
+
 TEST_F(Overlays, WalkOutCoinTossAndCaptions)
 {
     m.phase = PHASE_WALK_OUT;

@@ -502,10 +502,10 @@ struct Archive : testing::Test
     {
         memset(g_reel_list, 0, sizeof(g_reel_list));
         g_reel_count = 0;
-        g_archive_reel = 0;
-        g_archive_pane = 0;
-        g_archive_clip_row = 0;
-        g_archive_message[0] = 0;
+        g_reel_cursor = 0;
+        g_clip_list_focus = 0;
+        g_clip_cursor = 0;
+        g_highlights_message[0] = 0;
         g_ui_time = 0.0f;
     }
     Picture draw()
@@ -570,7 +570,7 @@ TEST_F(Archive, PanesAndReelRows)
     EXPECT_EQ(at(p, 140, 100), 227) << "no third row";
     g_ui_time = 0.25f;
     EXPECT_EQ(at(draw(), 4, 25), 121) << "its border blinks";
-    g_archive_pane = 1;
+    g_clip_list_focus = 1;
     Picture q = draw();
     EXPECT_EQ(at(q, 4, 25), 240);
     EXPECT_EQ(at(q, 152, 25), 121);
@@ -581,15 +581,15 @@ TEST_F(Archive, PanesAndReelRows)
 TEST_F(Archive, TwelveClipsScrollToTheSelectedRow)
 {
     add_reel(12);
-    g_archive_pane = 1;
-    g_archive_clip_row = 12;
+    g_clip_list_focus = 1;
+    g_clip_cursor = 12;
     Picture p = draw();
     EXPECT_EQ(at(p, 310, 200), 81) << "row 12 is the last visible row";
     EXPECT_EQ(at(p, 310, 80), 0) << "an even visible row";
     EXPECT_EQ(at(p, 310, 95), 227) << "an odd visible row";
     EXPECT_GT(count_colour(p, 306, 71, 311, 77, 121), 0) << "^";
     EXPECT_EQ(count_colour(p, 306, 198, 311, 204, 121), 0) << "no v";
-    g_archive_clip_row = 3;
+    g_clip_cursor = 3;
     Picture top = draw();
     EXPECT_EQ(count_colour(top, 306, 71, 311, 77, 121), 0) << "no ^";
     EXPECT_GT(count_colour(top, 306, 198, 311, 204, 121), 0) << "v";

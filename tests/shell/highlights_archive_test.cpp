@@ -53,18 +53,18 @@ TEST_F(HighlightsArchive, OpeningSelectsTheGivenReel)
     open_highlights_archive(SCREEN_MAIN_MENU, -1);
     EXPECT_EQ(g_screen_id, SCREEN_HIGHLIGHTS);
     EXPECT_EQ(g_reel_count, 2);
-    EXPECT_EQ(g_archive_reel, 0);
-    EXPECT_EQ(g_archive_pane, 0);
+    EXPECT_EQ(g_reel_cursor, 0);
+    EXPECT_EQ(g_clip_list_focus, 0);
     EXPECT_EQ(g_reel_list[0].slot, newer_slot); // newest first
 
     open_highlights_archive(SCREEN_FULL_TIME_REPORT, older_slot);
-    EXPECT_EQ(g_archive_reel, 1);
-    EXPECT_EQ(g_archive_pane, 1);
+    EXPECT_EQ(g_reel_cursor, 1);
+    EXPECT_EQ(g_clip_list_focus, 1);
     EXPECT_EQ(g_clip_speed, 1);
 
     open_highlights_archive(SCREEN_FULL_TIME_REPORT, 7); // no such reel
-    EXPECT_EQ(g_archive_reel, 0);
-    EXPECT_EQ(g_archive_pane, 0);
+    EXPECT_EQ(g_reel_cursor, 0);
+    EXPECT_EQ(g_clip_list_focus, 0);
     step({K_ESC});
     EXPECT_EQ(g_screen_id, SCREEN_FULL_TIME_REPORT);
 }
@@ -73,33 +73,33 @@ TEST_F(HighlightsArchive, ListKeys)
 {
     open_highlights_archive(SCREEN_MAIN_MENU, -1);
     step({K_UP}); // wraps to the older reel
-    EXPECT_EQ(g_archive_reel, 1);
+    EXPECT_EQ(g_reel_cursor, 1);
     step({K_TAB});
-    EXPECT_EQ(g_archive_pane, 1);
+    EXPECT_EQ(g_clip_list_focus, 1);
     step({K_UP}); // play-all row, three clips: wraps to row 3
-    EXPECT_EQ(g_archive_clip_row, 3);
+    EXPECT_EQ(g_clip_cursor, 3);
     step({K_DOWN});
-    EXPECT_EQ(g_archive_clip_row, 0);
+    EXPECT_EQ(g_clip_cursor, 0);
     step({K_RIGHT});
-    EXPECT_EQ(g_archive_pane, 0);
+    EXPECT_EQ(g_clip_list_focus, 0);
     step({K_A});
-    EXPECT_EQ(g_archive_pane, 1);
+    EXPECT_EQ(g_clip_list_focus, 1);
     step({K_DOWN});
     step({K_LEFT});
-    EXPECT_EQ(g_archive_pane, 0);
+    EXPECT_EQ(g_clip_list_focus, 0);
     step({K_DOWN}); // a move on the reel list starts its clip list over
-    EXPECT_EQ(g_archive_reel, 0);
-    EXPECT_EQ(g_archive_clip_row, 0);
+    EXPECT_EQ(g_reel_cursor, 0);
+    EXPECT_EQ(g_clip_cursor, 0);
     step({K_ENTER}); // FIRE on the reel list focuses its clips
-    EXPECT_EQ(g_archive_pane, 1);
-    EXPECT_EQ(g_clip_playing, 0);
+    EXPECT_EQ(g_clip_list_focus, 1);
+    EXPECT_EQ(g_clip_player_active, 0);
 }
 
 TEST_F(HighlightsArchive, PlayAllWatchScrubAndStep)
 {
     open_highlights_archive(SCREEN_MAIN_MENU, older_slot);
     step({K_ENTER}); // the play-all row
-    ASSERT_EQ(g_clip_playing, 1);
+    ASSERT_EQ(g_clip_player_active, 1);
     EXPECT_EQ(g_clip_index, 0);
     EXPECT_EQ(g_clip_play_all, 1);
     EXPECT_EQ(g_loaded_reel.slot, older_slot);
@@ -116,18 +116,18 @@ TEST_F(HighlightsArchive, PlayAllWatchScrubAndStep)
     // Scrubbing pauses; Space resumes from the scrubbed frame.
     hold({K_RIGHT}, 5);
     EXPECT_NEAR(playhead(), 11.5f, 1e-3f);
-    EXPECT_EQ(g_clip_frozen, 1);
+    EXPECT_EQ(g_clip_paused, 1);
     hold({}, 5);
     EXPECT_NEAR(playhead(), 11.5f, 1e-3f);
     hold({K_A}, 40);
     EXPECT_EQ(playhead(), 0.0f);
     step({K_SPACE});
-    EXPECT_EQ(g_clip_frozen, 0);
+    EXPECT_EQ(g_clip_paused, 0);
 
     // Playing all: the end of a clip starts the next, the last one loops.
     hold({}, 200);
     EXPECT_EQ(g_clip_index, 2);
-    EXPECT_EQ(g_clip_playing, 1);
+    EXPECT_EQ(g_clip_player_active, 1);
 
     // Speeds: S to 2 (real time), Up wraps to 0.
     step({K_S});
@@ -145,7 +145,7 @@ TEST_F(HighlightsArchive, PlayAllWatchScrubAndStep)
     EXPECT_EQ(g_clip_index, 2);
 
     step({K_ESC});
-    EXPECT_EQ(g_clip_playing, 0);
+    EXPECT_EQ(g_clip_player_active, 0);
     EXPECT_EQ(g_screen_id, SCREEN_HIGHLIGHTS);
 }
 
@@ -155,7 +155,7 @@ TEST_F(HighlightsArchive, SingleClipLoops)
     step({K_DOWN});
     step({K_DOWN}); // the second clip alone
     step({K_ENTER});
-    ASSERT_EQ(g_clip_playing, 1);
+    ASSERT_EQ(g_clip_player_active, 1);
     EXPECT_EQ(g_clip_index, 1);
     EXPECT_EQ(g_clip_play_all, 0);
     hold({}, 200);
@@ -169,11 +169,11 @@ TEST_F(HighlightsArchive, DeleteNeedsASecondKey)
     // D, then any other key: nothing is deleted and that key does nothing more.
     step({K_D});
     EXPECT_EQ(g_archive_delete_armed, 1);
-    EXPECT_STRNE(g_archive_message, "");
+    EXPECT_STRNE(g_highlights_message, "");
     step({K_DOWN});
     EXPECT_EQ(g_archive_delete_armed, 0);
-    EXPECT_EQ(g_archive_reel, 0);
-    EXPECT_STREQ(g_archive_message, "");
+    EXPECT_EQ(g_reel_cursor, 0);
+    EXPECT_STREQ(g_highlights_message, "");
     EXPECT_TRUE(reel_file(newer_slot));
     // Frames without a key keep the question open.
     step({K_D});
@@ -183,15 +183,15 @@ TEST_F(HighlightsArchive, DeleteNeedsASecondKey)
     step({K_D});
     EXPECT_FALSE(reel_file(newer_slot));
     EXPECT_TRUE(reel_file(older_slot));
-    EXPECT_STREQ(g_archive_message, "DELETED HIGHLIGHT REEL!");
+    EXPECT_STREQ(g_highlights_message, "DELETED HIGHLIGHT REEL!");
     EXPECT_EQ(g_reel_count, 1);
-    EXPECT_EQ(g_archive_reel, 0);
+    EXPECT_EQ(g_reel_cursor, 0);
 
     // The reel loaded in the player is freed before its file goes; FIRE
     // confirms as well. The empty list gives the focus back to the reels.
     step({K_TAB});
     step({K_ENTER});
-    ASSERT_EQ(g_clip_playing, 1);
+    ASSERT_EQ(g_clip_player_active, 1);
     step({K_ESC});
     ASSERT_EQ(g_loaded_reel.loaded, 1);
     step({K_D});
@@ -199,7 +199,7 @@ TEST_F(HighlightsArchive, DeleteNeedsASecondKey)
     EXPECT_FALSE(reel_file(older_slot));
     EXPECT_EQ(g_loaded_reel.loaded, 0);
     EXPECT_EQ(g_reel_count, 0);
-    EXPECT_EQ(g_archive_pane, 0);
+    EXPECT_EQ(g_clip_list_focus, 0);
     // With no reels only Esc acts.
     step({K_D});
     EXPECT_EQ(g_archive_delete_armed, 0);
@@ -216,9 +216,9 @@ TEST_F(HighlightsArchive, ReelThatCannotBeLoadedKeepsTheList)
     snprintf(path, sizeof(path), "ASSTS/KVDB/HGL_%d.SAV", newer_slot);
     ASSERT_EQ(remove(path), 0);
     step({K_ENTER});
-    EXPECT_EQ(g_clip_playing, 0);
+    EXPECT_EQ(g_clip_player_active, 0);
     EXPECT_EQ(g_screen_id, SCREEN_HIGHLIGHTS);
-    EXPECT_STREQ(g_archive_message, "FAILED TO LOAD HIGHLIGHT FILE!");
+    EXPECT_STREQ(g_highlights_message, "FAILED TO LOAD HIGHLIGHT FILE!");
     step({K_DOWN});
-    EXPECT_STREQ(g_archive_message, "");
+    EXPECT_STREQ(g_highlights_message, "");
 }

@@ -97,8 +97,8 @@ TEST_F(MatchScreen, WholeFriendlyFromKickOffToRematch)
     EXPECT_TRUE(styled_text_at(canvas, 52, 200, 1, line, 50));
     step({K_H});
     ASSERT_EQ(g_screen_id, SCREEN_HIGHLIGHTS);
-    EXPECT_EQ(g_archive_pane, 1);
-    EXPECT_EQ(g_reel_list[g_archive_reel].slot, reel);
+    EXPECT_EQ(g_clip_list_focus, 1);
+    EXPECT_EQ(g_reel_list[g_reel_cursor].slot, reel);
     step({K_ESC});
     ASSERT_EQ(g_screen_id, SCREEN_FULL_TIME_REPORT);
 
@@ -537,6 +537,7 @@ TEST_F(PlayerInputs, SecondPadSteersPlayerTwoOnly)
     g_pads[1].axes[0] = 65536;
     g_pads[1].down[PAD_A] = g_pads[1].pressed[PAD_A] = 1;
     g_pads[1].down[PAD_B] = 1;
+    g_pads[1].down[PAD_DPAD_UP] = 1; // player 2 has no d-pad steering
     hold({});
     menu_pad_update();
     PlayerInput p1, p2;
@@ -546,6 +547,7 @@ TEST_F(PlayerInputs, SecondPadSteersPlayerTwoOnly)
     EXPECT_EQ(p1.fire_held, 0);
     EXPECT_EQ(p1.sprint, 0);
     EXPECT_EQ(p2.x, 1.0f);
+    EXPECT_EQ(p2.y, 0.0f);
     EXPECT_EQ(p2.fire_held, 1);
     EXPECT_EQ(p2.fire_pressed, 1);
     EXPECT_EQ(p2.sprint, 0);

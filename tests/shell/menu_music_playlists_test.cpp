@@ -97,7 +97,7 @@ struct MenuMusicPlaylists : ::testing::Test
         load_match_sfx();
         g_music_gain = 0.5f;
         g_options_return_screen = SCREEN_MAIN_MENU;
-        g_clip_playing = 0;
+        g_clip_player_active = 0;
     }
     void TearDown() override
     {

@@ -16,11 +16,13 @@
 #include "platform/staging.h"
 #include "platform/video.h"
 #include "presentation/lighting.h"
+#include "presentation/sound_bank.h"
 #include "shell/cmdline.h"
 #include "shell/context.h"
 #include "shell/frame.h"
 #include "shell/options.h"
 #include "shell/screens.h"
+#include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/team_picker.h"
 #include "world/career_state.h"
@@ -192,6 +194,8 @@ TEST(StartUp, LoadingStepsInOrderThenFramesThenAnOrderlyShutdown)
     shell_frame_step(0.01f);
     EXPECT_EQ(g_quit, 1);
 
+    ASSERT_EQ(g_sfx_loaded, 1);
+    ASSERT_NE(g_sfx_slots[0].data, nullptr);
     pin_gl_driver_modules();
     testing::internal::CaptureStdout();
     shell_shutdown(1);
@@ -200,6 +204,16 @@ TEST(StartUp, LoadingStepsInOrderThenFramesThenAnOrderlyShutdown)
     EXPECT_EQ(g_world_db.club_count, 0);
     for (int i = 0; i < RAW_IMAGE_COUNT; i++)
         EXPECT_EQ(g_raw_images[i].pixels, nullptr);
+    // The match sounds, the chants and the menu music are all given back.
+    EXPECT_EQ(g_sfx_loaded, 0);
+    for (int i = 0; i < SFX_SLOTS; i++)
+        EXPECT_EQ(g_sfx_slots[i].data, nullptr) << "effect " << i;
+    for (int i = 0; i < CHANT_SLOTS; i++)
+        EXPECT_EQ(g_chant_slots[i].data, nullptr) << "chant " << i;
+    EXPECT_EQ(g_music_slots[0].data, nullptr);
+    EXPECT_EQ(g_music_slots[1].data, nullptr);
+    EXPECT_EQ(g_music_category, -1);
+    EXPECT_EQ(g_music_track, -1);
     EXPECT_NE(out.find("Engine have been shut down successfully"), std::string::npos) << out;
 }
 
