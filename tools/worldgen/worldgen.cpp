@@ -7,9 +7,12 @@
 //   - regions 0..5 in the order the cups, climates and looks key on, and
 //     region 6 with one nation coded "WLD" whose clubs are the national sides
 //     of every other nation (club code = nation code);
+//   - the size the game announces: 211 nations, 440 leagues and 5357 teams,
+//     national groups and sides included;
 //   - per nation one league a tier, tiers 1, 2, 3 from the top; every league
-//     holds an even number of clubs between 6 and 32, and neighbouring tiers
-//     are big enough for promotion places;
+//     holds an even number of clubs between 6 and 32 (but one national group,
+//     as the number of nations is odd), and neighbouring tiers are big enough
+//     for promotion places;
 //   - squads of 20 in formation order (keeper in slot 0), ratings written as
 //     the game recomputes them from the starting eleven;
 //   - budgets from about 800 to 150000 thousand and reputations 20..99, both
