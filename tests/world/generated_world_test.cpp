@@ -24,9 +24,6 @@ struct GeneratedWorld : ::testing::Test
 TEST_F(GeneratedWorld, LoadsWithItsRosterFile)
 {
     const WorldDb& db = g_world_db;
-    EXPECT_GE(db.nation_count, 180);
-    EXPECT_GE(db.league_count, 350);
-    EXPECT_GE(db.club_count, 4500);
     // The roster file matches the clubs and reads whole on its own too.
     EXPECT_EQ(load_rosters((KVDB + "PLAYERS.KDB").c_str()), 1);
     FILE* f = fopen((KVDB + "PLAYERS.KDB").c_str(), "rb");
@@ -37,6 +34,28 @@ TEST_F(GeneratedWorld, LoadsWithItsRosterFile)
     EXPECT_EQ(ftell(f), 16 + 640L * db.club_count);
     fclose(f);
     EXPECT_EQ(h.club_count, (uint32_t)db.club_count);
+}
+
+// The figures the loading screen, the credits and the trailer announce:
+// 211 nations, each with its national side in the rankings' region, 440
+// leagues and 5357 teams, the national groups and sides included.
+TEST_F(GeneratedWorld, IsTheSizeTheScreensAnnounce)
+{
+    const WorldDb& db = g_world_db;
+    int nations = 0, world_nations = 0;
+    for (int n = 0; n < db.nation_count; n++)
+        if (db.nations[n].region == REGION_WORLD)
+            world_nations++;
+        else
+            nations++;
+    int sides = 0;
+    for (int c = 0; c < db.club_count; c++)
+        sides += world_club_region(&db, &db.clubs[c]) == REGION_WORLD;
+    EXPECT_EQ(nations, 211);
+    EXPECT_EQ(world_nations, 1);
+    EXPECT_EQ(sides, 211);
+    EXPECT_EQ(db.league_count, 440);
+    EXPECT_EQ(db.club_count, 5357);
 }
 
 TEST_F(GeneratedWorld, RegionsNationsAndNationalSides)
@@ -96,21 +115,28 @@ TEST_F(GeneratedWorld, LeaguesAndTiers)
         size[db.clubs[c].league]++;
     }
     int top_flight[6] = {0};
+    int odd_groups = 0;
     std::map<int, std::map<int, int>> tiers; // nation -> tier -> league
     for (int l = 0; l < db.league_count; l++)
     {
         const League& lg = db.leagues[l];
         EXPECT_EQ(lg.id, l);
-        EXPECT_TRUE(size[l] >= 6 && size[l] <= 32 && size[l] % 2 == 0) << lg.name;
+        EXPECT_TRUE(size[l] >= 6 && size[l] <= 32) << lg.name;
         int region = world_league_region(&db, l);
         ASSERT_GE(region, 0);
-        if (region < REGION_WORLD)
+        // An odd number of nations leaves one national group odd; every
+        // league of the club competitions is even.
+        if (region == REGION_WORLD)
+            odd_groups += size[l] % 2;
+        else
         {
+            EXPECT_EQ(size[l] % 2, 0) << lg.name;
             EXPECT_TRUE(tiers[lg.nation].insert({lg.tier, l}).second) << "one league a tier";
             if (lg.tier == 1)
                 top_flight[region] += size[l];
         }
     }
+    EXPECT_EQ(odd_groups, 1);
     for (int r = 0; r < 6; r++)
         EXPECT_GE(top_flight[r], 16) << r;
     for (auto& [nation, by_tier] : tiers)

@@ -7,9 +7,12 @@
 //   - regions 0..5 in the order the cups, climates and looks key on, and
 //     region 6 with one nation coded "WLD" whose clubs are the national sides
 //     of every other nation (club code = nation code);
+//   - the size the game announces: 211 nations, 440 leagues and 5357 teams,
+//     national groups and sides included;
 //   - per nation one league a tier, tiers 1, 2, 3 from the top; every league
-//     holds an even number of clubs between 6 and 32, and neighbouring tiers
-//     are big enough for promotion places;
+//     holds an even number of clubs between 6 and 32 (but one national group,
+//     as the number of nations is odd), and neighbouring tiers are big enough
+//     for promotion places;
 //   - squads of 20 in formation order (keeper in slot 0), ratings written as
 //     the game recomputes them from the starting eleven;
 //   - budgets from about 800 to 150000 thousand and reputations 20..99, both
@@ -25,6 +28,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +41,16 @@ namespace
 {
 
 const uint64_t WORLD_SEED = 0x4B4F52564E4C4C31ull;
+
+// The size the game announces on its loading screen, credits and atlas:
+// nations (each with a national side in the rankings), leagues and teams,
+// the national groups and their sides included.
+const int WORLD_NATIONS = 211;
+const int WORLD_LEAGUES = 440;
+const int WORLD_TEAMS = 5357;
+const int NATIONAL_GROUP_MAX = 32; // a league table holds 32 rows
+const int LEAGUE_MIN = 6;
+const int LEAGUE_MAX = 32;
 
 // ---- random numbers ----------------------------------------------------------------
 
@@ -211,15 +225,15 @@ const char* const oc_st[] = {"wai",  "haven", "allie", "well",  "toa",  "a",
                              "ivan", "ourne", "lua",   "marau", "tide", "naro"};
 
 const RegionStyle REGIONS[6] = {
-    {"Europe", "EUR", 52, 0.62, LIST(eu_nh), LIST(eu_nt), LIST(eu_th), LIST(eu_tm), LIST(eu_tt),
+    {"Europe", "EUR", 53, 0.62, LIST(eu_nh), LIST(eu_nt), LIST(eu_th), LIST(eu_tm), LIST(eu_tt),
      LIST(eu_cf), LIST(eu_sh), LIST(eu_st)},
     {"South America", "SAM", 14, 0.60, LIST(sa_nh), LIST(sa_nt), LIST(sa_th), LIST(sa_tm),
      LIST(sa_tt), LIST(sa_cf), LIST(sa_sh), LIST(sa_st)},
-    {"North and Central America", "NCA", 34, 0.34, LIST(na_nh), LIST(na_nt), LIST(na_th),
+    {"North and Central America", "NCA", 35, 0.34, LIST(na_nh), LIST(na_nt), LIST(na_th),
      LIST(na_tm), LIST(na_tt), LIST(na_cf), LIST(na_sh), LIST(na_st)},
-    {"Africa", "AFR", 50, 0.40, LIST(af_nh), LIST(af_nt), LIST(af_th), LIST(af_tm), LIST(af_tt),
+    {"Africa", "AFR", 52, 0.40, LIST(af_nh), LIST(af_nt), LIST(af_th), LIST(af_tm), LIST(af_tt),
      LIST(af_cf), LIST(af_sh), LIST(af_st)},
-    {"Asia", "ASI", 44, 0.36, LIST(as_nh), LIST(as_nt), LIST(as_th), LIST(as_tm), LIST(as_tt),
+    {"Asia", "ASI", 45, 0.36, LIST(as_nh), LIST(as_nt), LIST(as_th), LIST(as_tm), LIST(as_tt),
      LIST(as_cf), LIST(as_sh), LIST(as_st)},
     {"Oceania", "OCE", 12, 0.22, LIST(oc_nh), LIST(oc_nt), LIST(oc_th), LIST(oc_tm), LIST(oc_tt),
      LIST(oc_cf), LIST(oc_sh), LIST(oc_st)},
@@ -457,6 +471,109 @@ std::vector<int> league_sizes(Rng* r, double s)
     return {8 + 2 * rng_int(r, 2)};
 }
 
+// Brings the planned pyramids (clubs per league, top flight first) to
+// exactly `leagues` leagues and `clubs` clubs. Leagues: a second division
+// for the strongest one-league nations, then a third for the strongest
+// two-league ones (or, the other way, the weakest nations lose their bottom
+// division). Clubs: the lower divisions are scaled together, counted in
+// pairs so every league stays even; the top flights keep their size unless
+// the lower ones cannot take the whole change.
+void fit_plan(const std::vector<GenNation>& nations, std::vector<std::vector<int>>* plan,
+              int leagues, int clubs)
+{
+    const int n = (int)plan->size();
+    int have = 0;
+    for (const std::vector<int>& p : *plan)
+        have += (int)p.size();
+    for (int depth = 1; depth < 3 && have < leagues; depth++)
+        while (have < leagues)
+        {
+            int best = -1;
+            for (int i = 0; i < n; i++)
+                if ((int)(*plan)[i].size() == depth &&
+                    (best < 0 || nations[i].strength > nations[best].strength))
+                    best = i;
+            if (best < 0)
+                break;
+            int bottom = (*plan)[best].back();
+            (*plan)[best].push_back(bottom - 2 < LEAGUE_MIN ? LEAGUE_MIN : bottom - 2);
+            have++;
+        }
+    while (have > leagues)
+    {
+        int worst = -1;
+        for (int i = 0; i < n; i++)
+            if ((*plan)[i].size() > 1 &&
+                (worst < 0 || nations[i].strength < nations[worst].strength))
+                worst = i;
+        if (worst < 0)
+            break;
+        (*plan)[worst].pop_back();
+        have--;
+    }
+
+    // Sizes in pairs of clubs; lower divisions first, then every league.
+    const int lo = LEAGUE_MIN / 2, hi = LEAGUE_MAX / 2;
+    for (int pass = 0; pass < 2; pass++)
+    {
+        const int first_tier = pass == 0 ? 1 : 0;
+        int total = 0, scaled = 0;
+        for (const std::vector<int>& p : *plan)
+            for (int t = 0; t < (int)p.size(); t++)
+            {
+                total += p[t] / 2;
+                scaled += t >= first_tier ? p[t] / 2 : 0;
+            }
+        const int want = scaled + (clubs / 2 - total);
+        if (scaled == 0 || want == scaled)
+            continue;
+        // Largest remainder: each league gets its share rounded down, the
+        // pairs left over go to the largest remainders (earlier on ties).
+        struct Share
+        {
+            int nation, tier;
+            long long rest;
+        };
+        std::vector<Share> shares;
+        int sum = 0;
+        for (int i = 0; i < n; i++)
+            for (int t = first_tier; t < (int)(*plan)[i].size(); t++)
+            {
+                long long v = (long long)((*plan)[i][t] / 2) * (want > 0 ? want : 0);
+                int pairs = (int)(v / scaled);
+                shares.push_back({i, t, v % scaled});
+                (*plan)[i][t] = pairs;
+                sum += pairs;
+            }
+        std::stable_sort(shares.begin(), shares.end(),
+                         [](const Share& a, const Share& b) { return a.rest > b.rest; });
+        for (size_t k = 0; sum < want && k < shares.size(); k++, sum++)
+            (*plan)[shares[k].nation][shares[k].tier]++;
+        // Keep every league within its bounds; what that moves is made up a
+        // pair at a time where there is room, largest remainders first.
+        for (const Share& sh : shares)
+        {
+            int& pairs = (*plan)[sh.nation][sh.tier];
+            sum += (pairs < lo ? lo - pairs : 0) - (pairs > hi ? pairs - hi : 0);
+            pairs = pairs < lo ? lo : (pairs > hi ? hi : pairs);
+        }
+        for (int moved = 1; sum != want && moved;)
+        {
+            moved = 0;
+            for (size_t k = 0; sum != want && k < shares.size(); k++)
+            {
+                int& pairs = (*plan)[shares[k].nation][shares[k].tier];
+                int step = sum < want ? (pairs < hi) : -(pairs > lo);
+                pairs += step;
+                sum += step;
+                moved |= step != 0;
+            }
+        }
+        for (const Share& sh : shares)
+            (*plan)[sh.nation][sh.tier] *= 2;
+    }
+}
+
 void add_club(World* w, Rng* r, const RegionStyle& st, int region, int league, double target,
               const std::string& name, const std::string& code)
 {
@@ -496,12 +613,25 @@ void build(World* w)
         }
     }
 
-    for (int ni = 0; ni < (int)w->nations.size(); ni++)
+    // The pyramids are planned whole, and brought to the announced size,
+    // before any club is made.
+    const int nations = (int)w->nations.size();
+    const int groups = (nations + NATIONAL_GROUP_MAX - 1) / NATIONAL_GROUP_MAX;
+    std::vector<std::vector<int>> plan(nations);
+    std::vector<int> styles(nations);
+    for (int ni = 0; ni < nations; ni++)
+    {
+        plan[ni] = league_sizes(&r, w->nations[ni].strength);
+        styles[ni] = rng_int(&r, 4);
+    }
+    fit_plan(w->nations, &plan, WORLD_LEAGUES - groups, WORLD_TEAMS - nations);
+
+    for (int ni = 0; ni < nations; ni++)
     {
         const GenNation& n = w->nations[ni];
         const RegionStyle& st = REGIONS[n.region];
-        std::vector<int> sizes = league_sizes(&r, n.strength);
-        int style = rng_int(&r, 4);
+        const std::vector<int>& sizes = plan[ni];
+        int style = styles[ni];
         for (int tier = 1; tier <= (int)sizes.size(); tier++)
         {
             GenLeague l;
@@ -534,8 +664,6 @@ void build(World* w)
     int wld = (int)w->nations.size();
     int national = wld; // one side per nation so far
     w->nations.push_back(world_nation);
-    int groups = (national + 31) / 32;
-    int first_club = (int)w->clubs.size();
     for (int g = 0; g < groups; g++)
     {
         GenLeague l;
@@ -546,7 +674,8 @@ void build(World* w)
         l.tier = 1;
         w->leagues.push_back(l);
     }
-    // Even group sizes: deal the sides round the groups two at a time.
+    // Deal the sides round the groups two at a time: every group is even but
+    // the first when the number of nations is odd.
     int first_group = (int)w->leagues.size() - groups;
     for (int ni = 0; ni < national; ni++)
     {
@@ -555,7 +684,6 @@ void build(World* w)
         double target = 58 + 36 * n.strength + rng_normal(&r) * 2.0;
         add_club(w, &r, REGIONS[n.region], n.region, group, target, n.name, n.code);
     }
-    (void)first_club;
 }
 
 // ---- writing -----------------------------------------------------------------------
@@ -658,14 +786,20 @@ int check(const char* world_path)
             ok = fail("club numbered out of line order", i);
     }
     int tier1[7] = {0};
+    int sides = 0, odd_groups = 0;
     for (int l = 0; ok && l < db.league_count; l++)
     {
         int n = 0;
         for (int i = 0; i < db.club_count; i++)
             n += db.clubs[i].league == l;
-        if (n < 6 || n > 32 || n % 2)
-            ok = fail("league size", l);
         int region = world_league_region(&db, l);
+        if (region == REGION_WORLD)
+        {
+            sides += n;
+            odd_groups += n % 2;
+        }
+        if (n < LEAGUE_MIN || n > LEAGUE_MAX || (n % 2 && region != REGION_WORLD))
+            ok = fail("league size", l);
         if (region < 0)
             ok = fail("league without a region", l);
         else if (db.leagues[l].tier == 1)
@@ -674,6 +808,17 @@ int check(const char* world_path)
     for (int reg = 0; ok && reg < 6; reg++)
         if (tier1[reg] < 16)
             ok = fail("too few top-flight clubs in a region", reg);
+    if (ok && odd_groups > 1)
+        ok = fail("more than one odd national group", odd_groups);
+    int nations = 0;
+    for (int i = 0; i < db.nation_count; i++)
+        nations += db.nations[i].region != REGION_WORLD;
+    if (ok && (nations != WORLD_NATIONS || sides != WORLD_NATIONS))
+        ok = fail("nations and national sides differ from the announced figure", sides);
+    if (ok && db.league_count != WORLD_LEAGUES)
+        ok = fail("leagues differ from the announced figure", db.league_count);
+    if (ok && db.club_count != WORLD_TEAMS)
+        ok = fail("teams differ from the announced figure", db.club_count);
     printf("worldgen: %d regions, %d nations, %d leagues, %d clubs\n", db.region_count,
            db.nation_count, db.league_count, db.club_count);
     world_db_free(&db);
