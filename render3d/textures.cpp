@@ -270,20 +270,11 @@ static void walk_folder(FolderWalk* walk, const char* pattern, const char* prefi
     walk->prefix = prefix;
     asset_list(pattern, walk_file, walk);
 
+    // A pattern without a backslash walks the sub-folders of "." for "*.*".
     char folder[ASSET_PATH_CHARS + 1];
-    const char* file_pattern = "*.*";
-    const char* cut = strrchr(pattern, '\\');
-    if (cut)
-    {
-        size_t len = (size_t)(cut - pattern);
-        if (len > ASSET_PATH_CHARS)
-            len = ASSET_PATH_CHARS;
-        memcpy(folder, pattern, len);
-        folder[len] = 0;
-        file_pattern = cut + 1;
-    }
-    else
-        strcpy(folder, ".");
+    const char* file_pattern = asset_split_pattern(pattern, folder);
+    if (!file_pattern)
+        file_pattern = "*.*";
     if (!(walk->full && walk->full(walk)))
     {
         SubFolders s = {walk, folder, file_pattern, prefix, 0};
