@@ -93,12 +93,8 @@ static void check_texture(const TextureSlot* s, const Form* form, const uint8_t*
 // raw_read at any width and height: only sides 1..1024 whose one- or
 // two-byte form is the file's size load; the destination is exactly as large
 // as asked (one byte past a refused size), so any stray write is caught.
-static void check_raw_read(const uint8_t* data, size_t size)
+static void check_raw_read(const uint8_t* data, size_t size, uint32_t w, uint32_t h)
 {
-    if (size < 4)
-        return;
-    uint32_t w = (uint32_t)data[0] | (uint32_t)data[1] << 8;
-    uint32_t h = (uint32_t)data[2] | (uint32_t)data[3] << 8;
     uint64_t n = (uint64_t)w * h;
     int fits = w >= 1 && w <= 1024 && h >= 1 && h <= 1024 && (size == n || size == 2 * n);
     size_t room = n >= 1 && n <= 1024 * 1024 ? (size_t)n : 1;
@@ -117,6 +113,23 @@ static void check_raw_read(const uint8_t* data, size_t size)
             FUZZ_CHECK(dest[i] == 0xA5);
     }
     free(dest);
+}
+
+// Width and height from the first four bytes, and the heights that make the
+// file's size one of the two forms for that width.
+static void check_raw_reads(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return;
+    uint32_t w = (uint32_t)data[0] | (uint32_t)data[1] << 8;
+    uint32_t h = (uint32_t)data[2] | (uint32_t)data[3] << 8;
+    check_raw_read(data, size, w, h);
+    if (w == 0)
+        return;
+    if (size % w == 0)
+        check_raw_read(data, size, w, (uint32_t)(size / w));
+    if (size % (2 * (size_t)w) == 0)
+        check_raw_read(data, size, w, (uint32_t)(size / (2 * (size_t)w)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -139,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_texture(&g_tex_albedo.slots[form ? 1 : 0], form, data, "SUB");
     FUZZ_CHECK(!g_tex_albedo.slots[form ? 2 : 1].pixels);
 
-    check_raw_read(data, size);
+    check_raw_reads(data, size);
     tex_free_all();
     return 0;
 }
