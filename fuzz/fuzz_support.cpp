@@ -72,6 +72,36 @@ void fuzz_write_file(const char* path, const uint8_t* data, size_t size)
         fuzz_fail(path, __FILE__, __LINE__);
 }
 
+void fuzz_make_folders(const char* path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec)
+        fuzz_fail(path, __FILE__, __LINE__);
+}
+
+void fuzz_clear_folder(const char* path)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    fuzz_make_folders(path);
+}
+
+void fuzz_link_file(const char* from, const char* to)
+{
+    std::error_code ec;
+    std::filesystem::remove(to, ec);
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec)
+        fuzz_fail(to, __FILE__, __LINE__);
+}
+
+void fuzz_silence_stdout(void)
+{
+    if (!freopen("/dev/null", "w", stdout))
+        fuzz_fail("stdout to /dev/null", __FILE__, __LINE__);
+}
+
 void fuzz_fallback_world(WorldDb* db)
 {
     if (!world_db_alloc(db))

@@ -32,6 +32,20 @@ void fuzz_enter_temp_folder(int* argc, char*** argv);
 // Writes size bytes to path (relative to the working folder), replacing it.
 void fuzz_write_file(const char* path, const uint8_t* data, size_t size);
 
+// Makes a folder and its parents (relative to the working folder).
+void fuzz_make_folders(const char* path);
+
+// Empties a folder, making it when it is missing.
+void fuzz_clear_folder(const char* path);
+
+// Makes to name the same file as from (a hard link), replacing it: one input
+// reaches several folders without being written again.
+void fuzz_link_file(const char* from, const char* to);
+
+// The engine logs every load to standard output: sent nowhere, so a run's
+// speed is the loaders' and its log is libFuzzer's alone.
+void fuzz_silence_stdout(void);
+
 // Allocates db and fills it with the built-in two-club world.
 void fuzz_fallback_world(WorldDb* db);
 

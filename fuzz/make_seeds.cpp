@@ -8,6 +8,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,86 @@ static void roster_seeds(const std::string& data)
     seed("rosters", "header_only.kdb", head(two, 16));
 }
 
+// ---- the 3D data -------------------------------------------------------------------------
+
+// b repeated (and cut) to size bytes.
+static Bytes tiled(const Bytes& b, size_t size)
+{
+    Bytes t(size);
+    for (size_t i = 0; i < size; i++)
+        t[i] = b[i % b.size()];
+    return t;
+}
+
+static Bytes joined(const std::string& text, const Bytes& b)
+{
+    Bytes j(text.begin(), text.end());
+    j.insert(j.end(), b.begin(), b.end());
+    return j;
+}
+
+// Every file of a data folder and its sub-folders, named after its path.
+static void folder_seeds(const char* target, const std::string& folder)
+{
+    std::vector<std::string> paths;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            paths.push_back(e.path().string());
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& p : paths)
+    {
+        std::string name = p.substr(folder.size() + 1);
+        std::replace(name.begin(), name.end(), '/', '_');
+        seed(target, name.c_str(), read_file(p));
+    }
+}
+
+static void texture_seeds(const std::string& data)
+{
+    const std::string textr = data + "/TEXTR/";
+    for (const char* kind : {"ALBDO", "SKY", "HEIGHT", "ROUG", "METAL", "SPEC"})
+        folder_seeds("textures", textr + kind);
+    // The larger forms, drawn from a texture of ours.
+    Bytes grass = read_file(textr + "ALBDO/GRASS.RAW");
+    for (size_t size : {65536u, 131072u, 262144u, 524288u})
+        seed("textures", ("grass_" + std::to_string(size) + ".raw").c_str(), tiled(grass, size));
+    seed("textures", "cut.raw", head(grass, grass.size() - 1));
+    // Sizes for the RAW reader's own width and height (the first four bytes).
+    Bytes wide = tiled(grass, 2 * 1024 * 16);
+    wide[0] = 0x00, wide[1] = 0x04, wide[2] = 16, wide[3] = 0;
+    seed("textures", "reader_1024x16.raw", wide);
+    Bytes small = head(grass, 256);
+    small[0] = 16, small[1] = 0, small[2] = 16, small[3] = 0;
+    seed("textures", "reader_16x16.raw", small);
+
+    folder_seeds("normal_maps", textr + "NRML");
+    Bytes normal = read_file(textr + "NRML/WATER_N.RAW");
+    for (size_t size : {768u, 196608u, 786432u})
+        seed("normal_maps", ("water_" + std::to_string(size) + ".raw").c_str(),
+             tiled(normal, size));
+    seed("normal_maps", "cut.raw", head(normal, normal.size() - 3));
+
+    folder_seeds("particles", textr + "PRTCL");
+    Bytes dust = read_file(textr + "PRTCL/DUST.RAW");
+    for (size_t size : {256u, 2048u, 16384u, 65536u, 524288u})
+        seed("particles", ("dust_" + std::to_string(size) + ".raw").c_str(), tiled(dust, size));
+
+    // Terrain: the name's suffix, a line feed, then the file.
+    Bytes hills = read_file(textr + "TERRN/HILLS/HEIGHT_128x64.RAW");
+    Bytes world = read_file(textr + "TERRN/WORLD/HEIGHT0000_64x64.RAW");
+    seed("terrain", "hills.raw", joined("_128x64\n", hills));
+    seed("terrain", "world.raw", joined("0000_64x64\n", world));
+    seed("terrain", "untagged.raw", joined("\n", world));
+    seed("terrain", "no_suffix.raw", world);
+    seed("terrain", "two_byte.raw", joined("_256x128\n", tiled(hills, 65536)));
+    seed("terrain", "widest.raw", joined("_1024x16\n", tiled(hills, 16384)));
+    seed("terrain", "capital_x.raw", joined("_A_128X64\n", hills));
+    seed("terrain", "huge_tag.raw", joined("_44721x44721\n", world));
+    seed("terrain", "long_suffix.raw", joined("_128x64_and_then_some_more\n", hills));
+
+    folder_seeds("materials", data + "/MATL");
+}
+
 // ---- files the game saves -------------------------------------------------------------
 
 static void save_seeds(void)
@@ -314,6 +396,7 @@ int main(int argc, char** argv)
     icon_seeds();
     world_seeds(data);
     roster_seeds(data);
+    texture_seeds(data);
     fuzz_enter_temp_folder(nullptr,
                            nullptr); // the game saves into ASSTS/KVDB of the working folder
     save_seeds();

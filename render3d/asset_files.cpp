@@ -62,26 +62,29 @@ static int asset_list_entry(const char* full_path, const char* name, int is_dir,
     return 1;
 }
 
-void asset_list(const char* pattern, AssetListFn fn, void* user)
+const char* asset_split_pattern(const char* pattern, char* folder)
 {
-    char folder[ASSET_PATH_CHARS + 1];
     const char* cut = strrchr(pattern, '\\');
-    const char* file_pattern = pattern;
+    size_t n = 0;
     if (cut)
     {
-        size_t n = (size_t)(cut - pattern);
+        n = (size_t)(cut - pattern);
         if (n > ASSET_PATH_CHARS)
             n = ASSET_PATH_CHARS;
         memcpy(folder, pattern, n);
-        folder[n] = 0;
-        file_pattern = cut + 1;
     }
-    else
-        strcpy(folder, ".");
+    folder[n] = 0;
     if (!folder[0])
         strcpy(folder, ".");
+    return cut ? cut + 1 : nullptr;
+}
+
+void asset_list(const char* pattern, AssetListFn fn, void* user)
+{
+    char folder[ASSET_PATH_CHARS + 1];
+    const char* file_pattern = asset_split_pattern(pattern, folder);
     AssetListing l = {fn, user};
-    sys_scan_folder(folder, file_pattern, asset_list_entry, &l);
+    sys_scan_folder(folder, file_pattern ? file_pattern : pattern, asset_list_entry, &l);
 }
 
 int asset_name_equal(const char* a, const char* b)

@@ -24,6 +24,12 @@ FILE* asset_open(const char* path, const char* mode);
 // The size of a regular file in bytes; 0 when it cannot be opened.
 int asset_file_size(const char* path, uint64_t* size);
 
+// Splits a listing pattern "folder\*.ext" at its last backslash: folder
+// (ASSET_PATH_CHARS + 1 bytes) := the part before it, cut to 127 characters,
+// or "." when that part is empty or there is no backslash. Returns the file
+// pattern after the backslash, or null when there is none.
+const char* asset_split_pattern(const char* pattern, char* folder);
+
 // One entry of a listing: the name as the folder holds it (at most 259
 // characters) and whether it is a folder.
 typedef void (*AssetListFn)(const char* name, int is_dir, void* user);

@@ -18,13 +18,6 @@
 
 // ---- sizes -----------------------------------------------------------------------
 
-static int size_fits(uint64_t size, uint64_t w, uint64_t h)
-{
-    // w and h are at most 32 bits each, so w x h fits; 2 x w x h may not.
-    uint64_t n = w * h;
-    return size == n || (size % 2 == 0 && size / 2 == n);
-}
-
 // Reads unsigned decimal digits only (no blank, no sign), at most 32 bits.
 static const char* read_u32(const char* s, uint32_t* out)
 {
@@ -63,7 +56,8 @@ int terrain_map_size(const char* group, uint64_t size, uint32_t* width, uint32_t
             uint32_t w, h;
             if (!read_size_tag(p, &w, &h))
                 continue;
-            if (size_fits(size, w, h))
+            // A tag beyond the largest side fits no file, however large.
+            if (raw_size_fits(size, w, h))
             {
                 *width = w;
                 *height = h;
@@ -73,14 +67,15 @@ int terrain_map_size(const char* group, uint64_t size, uint32_t* width, uint32_t
         }
     }
     for (uint32_t side = 1024; side >= 16; side /= 2)
-        if (size_fits(size, side, side))
+        if (raw_size_fits(size, side, side))
         {
             *width = *height = side;
             return 1;
         }
     for (uint32_t w = 1024; w >= 16; w /= 2)
         for (uint32_t h = 1024; h >= 16; h /= 2)
-            if (size_fits(size, w, h))
+            // A tag beyond the largest side fits no file, however large.
+            if (raw_size_fits(size, w, h))
             {
                 *width = w;
                 *height = h;

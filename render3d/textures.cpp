@@ -102,22 +102,32 @@ static int first_free_normal_map(void)
 
 // ---- readers ------------------------------------------------------------------------
 
+static int side_ok(uint32_t side)
+{
+    return side >= 1 && side <= TEX_SIDE_MAX;
+}
+
+int raw_size_fits(uint64_t size, uint32_t width, uint32_t height)
+{
+    if (!side_ok(width) || !side_ok(height))
+        return 0;
+    uint64_t n = (uint64_t)width * height;
+    return size == n || size == 2 * n;
+}
+
 int raw_decode(const uint8_t* data, uint64_t size, uint8_t* dest, uint32_t width, uint32_t height)
 {
+    if (!raw_size_fits(size, width, height))
+        return 0;
     uint64_t n = (uint64_t)width * height;
     if (size == n)
     {
-        if (n)
-            memcpy(dest, data, (size_t)n);
+        memcpy(dest, data, (size_t)n);
         return 1;
     }
-    if (size / 2 == n && size % 2 == 0)
-    {
-        for (uint64_t i = 0; i < n; i++)
-            dest[i] = data[2 * i];
-        return 1;
-    }
-    return 0;
+    for (uint64_t i = 0; i < n; i++)
+        dest[i] = data[2 * i];
+    return 1;
 }
 
 int raw_read(const char* path, uint8_t* dest, uint32_t width, uint32_t height)
@@ -134,9 +144,9 @@ int raw_read(const char* path, uint8_t* dest, uint32_t width, uint32_t height)
     fseek(f, 0, SEEK_SET);
     size = end > 0 ? (uint64_t)end : 0;
 
-    // A size of neither form is refused before the file is read at all.
-    uint64_t n = (uint64_t)width * height;
-    if (size != n && !(size % 2 == 0 && size / 2 == n))
+    // A size of neither form, or a side no table holds, is refused before
+    // the file is read at all.
+    if (!raw_size_fits(size, width, height))
     {
         fclose(f);
         return 0;
@@ -160,6 +170,8 @@ int raw_read(const char* path, uint8_t* dest, uint32_t width, uint32_t height)
 
 int tex_load_raw_sized(TextureSlot* slot, const char* path, uint32_t width, uint32_t height)
 {
+    if (!side_ok(width) || !side_ok(height))
+        return 0; // nothing is allocated for a map no reader could use
     uint64_t n = (uint64_t)width * height;
     slot->width = width;
     slot->height = height;
@@ -258,20 +270,11 @@ static void walk_folder(FolderWalk* walk, const char* pattern, const char* prefi
     walk->prefix = prefix;
     asset_list(pattern, walk_file, walk);
 
+    // A pattern without a backslash walks the sub-folders of "." for "*.*".
     char folder[ASSET_PATH_CHARS + 1];
-    const char* file_pattern = "*.*";
-    const char* cut = strrchr(pattern, '\\');
-    if (cut)
-    {
-        size_t len = (size_t)(cut - pattern);
-        if (len > ASSET_PATH_CHARS)
-            len = ASSET_PATH_CHARS;
-        memcpy(folder, pattern, len);
-        folder[len] = 0;
-        file_pattern = cut + 1;
-    }
-    else
-        strcpy(folder, ".");
+    const char* file_pattern = asset_split_pattern(pattern, folder);
+    if (!file_pattern)
+        file_pattern = "*.*";
     if (!(walk->full && walk->full(walk)))
     {
         SubFolders s = {walk, folder, file_pattern, prefix, 0};

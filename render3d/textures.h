@@ -10,6 +10,9 @@
 #include <stdint.h>
 
 #define TEXTURE_SLOTS 768
+// The largest side of a map in any table (terrain maps reach it; the other
+// folders stop at 512). No RAW file is read for a larger side.
+#define TEX_SIDE_MAX 1024
 
 struct TextureSlot
 {
@@ -55,14 +58,20 @@ uint32_t nrml_side_for_size(uint64_t size);
 
 // ---- readers ------------------------------------------------------------------------
 
+// 1 when size bytes hold a width x height RAW image, one byte per texel or
+// two, with each side 1..TEX_SIDE_MAX.
+int raw_size_fits(uint64_t size, uint32_t width, uint32_t height);
+
 // Decodes a RAW image of width x height texels held in size bytes: one byte
 // per texel, or two of which the first is the texel. 1 ok, 0 other size.
 int raw_decode(const uint8_t* data, uint64_t size, uint8_t* dest, uint32_t width, uint32_t height);
 
-// Reads the RAW file at path into dest (width x height bytes). 1 or 0.
+// Reads the RAW file at path into dest (width x height bytes). 1 or 0; a file
+// whose size does not fit is refused before it is read.
 int raw_read(const char* path, uint8_t* dest, uint32_t width, uint32_t height);
 
-// Loads one RAW image of a known size into a slot; the caller names it.
+// Loads one RAW image of a known size into a slot; the caller names it. A
+// side beyond TEX_SIDE_MAX is refused with the slot untouched.
 int tex_load_raw_sized(TextureSlot* slot, const char* path, uint32_t width, uint32_t height);
 
 // Installs a normal map from a file's bytes; a size of none of the table's

@@ -1,6 +1,7 @@
 // The texture folders: every size form of the 8-bit, particle and normal-map
 // files, the log lines word for word, sub-folders and groups, full tables,
 // lookups by name and freeing.
+#include "render3d/asset_files.h"
 #include "tests/render3d/data3d_fixture.h"
 
 namespace
@@ -283,6 +284,41 @@ TEST(RawDecode, OneAndTwoByteFormsFromBytes)
     EXPECT_EQ(slot.pixels[3071], n[3071]);
     free(slot.pixels);
     free(slot.name);
+}
+
+// The folder walks and the listings split their patterns the same way.
+TEST(AssetSplitPattern, FolderAndFilePattern)
+{
+    const std::string long_folder(200, 'f');
+    const struct
+    {
+        std::string pattern;
+        std::string folder;
+        const char* file; // null: no backslash
+    } cases[] = {
+        {"assts\\textr\\albdo\\*.raw", "assts\\textr\\albdo", "*.raw"},
+        {"assts\\textr\\albdo\\rocks\\*.raw", "assts\\textr\\albdo\\rocks", "*.raw"},
+        {"*.raw", ".", nullptr},
+        {"\\*.raw", ".", "*.raw"},
+        {"a\\b\\", "a\\b", ""},
+        {long_folder + "\\*.cml", long_folder.substr(0, ASSET_PATH_CHARS), "*.cml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pattern);
+        char folder[ASSET_PATH_CHARS + 1];
+        const char* file = asset_split_pattern(c.pattern.c_str(), folder);
+        EXPECT_EQ(std::string(folder), c.folder);
+        if (c.file)
+        {
+            ASSERT_NE(file, nullptr);
+            EXPECT_STREQ(file, c.file);
+        }
+        else
+        {
+            EXPECT_EQ(file, nullptr);
+        }
+    }
 }
 
 } // namespace

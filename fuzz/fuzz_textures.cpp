@@ -1,0 +1,158 @@
+// The six 8-bit texture folders (ALBDO, SKY, HEIGHT, ROUG, METAL, SPEC): the
+// same file in each, and once more in a sub-folder of ALBDO. A texture loads
+// exactly at the sizes of the side table, holds the file's bytes (or its even
+// bytes in the two-byte form), carries its folder as group and can be
+// sampled anywhere; any other size leaves the slot free. Then the RAW reader
+// itself, with a width and height taken from the input's first bytes.
+#include <string.h>
+
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "render3d/ray_sample.h"
+#include "render3d/textures.h"
+
+struct Kind
+{
+    const char* folder;
+    const char* pattern;
+    const char* prefix;
+    TextureTable* table;
+};
+
+static const Kind KINDS[] = {
+    {"ALBDO", "assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo},
+    {"SKY", "assts\\textr\\sky\\*.raw", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky},
+    {"HEIGHT", "assts\\textr\\height\\*.raw", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height},
+    {"ROUG", "assts\\textr\\roug\\*.raw", "ASSTS\\TEXTR\\ROUG\\", &g_tex_rough},
+    {"METAL", "assts\\textr\\metal\\*.raw", "ASSTS\\TEXTR\\METAL\\", &g_tex_metal},
+    {"SPEC", "assts\\textr\\spec\\*.raw", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec},
+};
+
+// The sizes that load, with their side; two = two bytes a texel.
+struct Form
+{
+    size_t size;
+    uint32_t side;
+    int two;
+};
+
+static const Form FORMS[] = {
+    {256, 16, 0},    {1024, 32, 0},   {4096, 64, 0},    {8192, 64, 1},    {16384, 128, 0},
+    {32768, 128, 1}, {65536, 256, 0}, {131072, 256, 1}, {262144, 512, 0}, {524288, 512, 1},
+};
+
+static const Form* form_of(size_t size)
+{
+    for (const Form& f : FORMS)
+        if (f.size == size)
+            return &f;
+    return nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz_enter_temp_folder(argc, argv);
+    fuzz_silence_stdout();
+    for (const Kind& k : KINDS)
+        fuzz_make_folders((std::string("ASSTS/TEXTR/") + k.folder).c_str());
+    fuzz_make_folders("ASSTS/TEXTR/ALBDO/SUB");
+    return 0;
+}
+
+static void check_texture(const TextureSlot* s, const Form* form, const uint8_t* data,
+                          const char* group)
+{
+    if (!form)
+    {
+        FUZZ_CHECK(!s->pixels);
+        return;
+    }
+    FUZZ_CHECK(s->pixels && s->width == form->side && s->height == form->side);
+    FUZZ_CHECK(s->name && strcmp(s->name, "FUZZ.RAW") == 0);
+    FUZZ_CHECK(s->group && strcmp(s->group, group) == 0);
+    size_t n = (size_t)form->side * form->side;
+    if (form->two)
+    {
+        for (size_t i = 0; i < n; i++)
+            FUZZ_CHECK(s->pixels[i] == data[2 * i]);
+    }
+    else
+        FUZZ_CHECK(memcmp(s->pixels, data, n) == 0);
+    // The shaders wrap any coordinate into the map.
+    const float uvs[][2] = {{0, 0}, {0.999f, 0.999f}, {-0.001f, 1.5f}, {3.25f, -2.75f}};
+    for (const auto& uv : uvs)
+        for (int bilinear = 0; bilinear < 2; bilinear++)
+        {
+            float v =
+                tex_sample_scalar(s->pixels, (int32_t)s->width, (int32_t)s->height, uv, bilinear);
+            FUZZ_CHECK(v >= 0.0f && v <= 1.0f);
+        }
+}
+
+// raw_read at any width and height: only sides 1..1024 whose one- or
+// two-byte form is the file's size load; the destination is exactly as large
+// as asked (one byte past a refused size), so any stray write is caught.
+static void check_raw_read(const uint8_t* data, size_t size, uint32_t w, uint32_t h)
+{
+    uint64_t n = (uint64_t)w * h;
+    int fits = w >= 1 && w <= 1024 && h >= 1 && h <= 1024 && (size == n || size == 2 * n);
+    size_t room = n >= 1 && n <= 1024 * 1024 ? (size_t)n : 1;
+    uint8_t* dest = (uint8_t*)malloc(room);
+    memset(dest, 0xA5, room);
+    int ok = raw_read("ASSTS\\TEXTR\\ALBDO\\FUZZ.RAW", dest, w, h);
+    FUZZ_CHECK(ok == fits);
+    if (ok)
+    {
+        for (size_t i = 0; i < n; i++)
+            FUZZ_CHECK(dest[i] == (size == n ? data[i] : data[2 * i]));
+    }
+    else
+    {
+        for (size_t i = 0; i < room; i++)
+            FUZZ_CHECK(dest[i] == 0xA5);
+    }
+    free(dest);
+}
+
+// Width and height from the first four bytes, and the heights that make the
+// file's size one of the two forms for that width.
+static void check_raw_reads(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return;
+    uint32_t w = (uint32_t)data[0] | (uint32_t)data[1] << 8;
+    uint32_t h = (uint32_t)data[2] | (uint32_t)data[3] << 8;
+    check_raw_read(data, size, w, h);
+    if (w == 0)
+        return;
+    if (size % w == 0)
+        check_raw_read(data, size, w, (uint32_t)(size / w));
+    if (size % (2 * (size_t)w) == 0)
+        check_raw_read(data, size, w, (uint32_t)(size / (2 * (size_t)w)));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_write_file("ASSTS/TEXTR/ALBDO/FUZZ.RAW", data, size);
+    fuzz_link_file("ASSTS/TEXTR/ALBDO/FUZZ.RAW", "ASSTS/TEXTR/ALBDO/SUB/FUZZ.RAW");
+    for (const Kind& k : KINDS)
+        if (k.table != &g_tex_albedo)
+            fuzz_link_file("ASSTS/TEXTR/ALBDO/FUZZ.RAW",
+                           (std::string("ASSTS/TEXTR/") + k.folder + "/FUZZ.RAW").c_str());
+
+    const Form* form = form_of(size);
+    for (const Kind& k : KINDS)
+    {
+        tex_load_folder(k.pattern, k.prefix, k.table);
+        check_texture(&k.table->slots[0], form, data, k.folder);
+        FUZZ_CHECK(tex_find(k.table, "fuzz.raw") == (form ? 0 : -1));
+    }
+    // The sub-folder's copy follows in the next free slot under its own group.
+    check_texture(&g_tex_albedo.slots[form ? 1 : 0], form, data, "SUB");
+    FUZZ_CHECK(!g_tex_albedo.slots[form ? 2 : 1].pixels);
+
+    check_raw_reads(data, size);
+    tex_free_all();
+    return 0;
+}
