@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "../match/match_fixture.h"
@@ -338,13 +339,15 @@ TEST_F(Reels, DamagedFilesAreTreatedAsAbsent)
 TEST_F(Reels, FailedWriteKeepsTheEarlierReel)
 {
     Bytes good = saved_reel();
-    // The temporary file cannot be made: a folder stands in its place.
-    std::filesystem::create_directory(reel_file(0) + ".tmp");
+    // The temporary file cannot be made: a folder holds this process's
+    // temporary name.
+    const std::string temp = reel_file(0) + "." + std::to_string(getpid()) + ".tmp";
+    std::filesystem::create_directory(temp);
     capture(HIGHLIGHT_FOUL, 10, "LATER");
     EXPECT_EQ(save_highlight_reel(m), -1);
     EXPECT_EQ(g_highlight_unsaved, 1) << "tried again after the next clip";
     EXPECT_EQ(read_bytes(reel_file(0)), good);
-    std::filesystem::remove(reel_file(0) + ".tmp");
+    std::filesystem::remove(temp);
     EXPECT_EQ(save_highlight_reel(m), 0);
     EXPECT_EQ(g_highlight_unsaved, 0);
     ASSERT_EQ(list_highlight_reels(), 1);
