@@ -16,8 +16,11 @@ float g_reel_notice_until;
 // The clips captured when the reel was last tried: a failed save waits for
 // the next clip instead of reading every reel on disk again each frame.
 static uint32_t s_tried_captures;
+// The player was told during this match that the reel is not saved; told
+// again only after a save got through or the match ended.
+static int s_told;
 
-int32_t reel_save_now(MatchRecord* match)
+static int32_t reel_try(MatchRecord* match)
 {
     s_tried_captures = g_highlight_captures;
     const int32_t reel = save_highlight_reel(match);
@@ -25,16 +28,30 @@ int32_t reel_save_now(MatchRecord* match)
     return reel;
 }
 
+int32_t reel_save_now(MatchRecord* match)
+{
+    // The match ends here: its notice goes with it.
+    s_told = 0;
+    g_reel_notice_until = 0.0f;
+    return reel_try(match);
+}
+
 void reel_save_after_tick(MatchRecord* match)
 {
     if (g_trailer.enabled || !g_highlight_unsaved || g_highlight_count < 1 ||
         g_highlight_captures == s_tried_captures)
         return;
-    const int32_t reel = reel_save_now(match);
+    const int32_t reel = reel_try(match);
     if (reel >= 0)
+    {
         g_last_reel = reel;
-    else
+        s_told = 0;
+    }
+    else if (!s_told)
+    {
         g_reel_notice_until = g_ui_time + REEL_NOTICE_SECONDS;
+        s_told = 1;
+    }
 }
 
 void draw_reel_notice(uint8_t* canvas)

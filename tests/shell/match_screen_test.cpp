@@ -159,19 +159,30 @@ TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextCli
         EXPECT_FALSE(reel_file(s)) << "slot " << s << " written without a new clip";
     EXPECT_TRUE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
 
-    // The next clip saves both.
-    capture_clip(HIGHLIGHT_CARD, "LATER CARD");
-    step();
-    EXPECT_EQ(g_last_reel, 0);
-    EXPECT_EQ(g_highlight_unsaved, 0);
-    ASSERT_EQ(list_highlight_reels(), 1);
-    EXPECT_EQ(g_reel_list[0].clip_count, 2);
-
-    // The notice goes after its few seconds.
+    // The notice goes after its few seconds, and a second failure in the
+    // same match is not told again.
+    block_reel_slot_0();
     for (int i = 0; i < 90 && g_screen_id == SCREEN_MATCH; i++)
         frame({}, 0.05f);
     ASSERT_EQ(g_screen_id, SCREEN_MATCH);
     EXPECT_FALSE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
+    // Clips are saved from live play: each one below is taken in play.
+    ASSERT_TRUE(run_until_phase(PHASE_PLAY, 400));
+    capture_clip(HIGHLIGHT_CARD, "CARD");
+    step();
+    EXPECT_EQ(g_highlight_unsaved, 1);
+    EXPECT_FALSE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
+
+    // The next clip on a writable disk saves them all.
+    ASSERT_TRUE(run_until_phase(PHASE_PLAY, 400));
+    unblock_reel_slot_0();
+    capture_clip(HIGHLIGHT_OFF, "LATE OFFSIDE");
+    step();
+    EXPECT_EQ(g_last_reel, 0);
+    EXPECT_EQ(g_highlight_unsaved, 0);
+    ASSERT_EQ(list_highlight_reels(), 1);
+    EXPECT_EQ(g_reel_list[0].clip_count, g_highlight_count);
+    EXPECT_GE(g_highlight_count, 3);
 }
 
 TEST_F(MatchScreen, FullTimeReportSaysTheReelWasNotSaved)
