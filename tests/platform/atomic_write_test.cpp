@@ -96,9 +96,9 @@ int read_back_whole(const std::string& path)
 
 int count_entries(const std::string& folder, const char* pattern)
 {
-    return sys_scan_folder(folder.c_str(), pattern,
-                           [](const char*, const char*, int, void*) -> int { return 1; },
-                           nullptr);
+    return sys_scan_folder(
+        folder.c_str(), pattern, [](const char*, const char*, int, void*) -> int { return 1; },
+        nullptr);
 }
 
 pid_t dead_pid()
@@ -181,11 +181,11 @@ TEST(AtomicWrite, StaleTemporariesOfThatFileGoWithItsNextSave)
         std::string name;
         bool stays;
     } temps[] = {
-        {"KV_OPTS.CFG.tmp", false},                             // the fixed name of older builds
+        {"KV_OPTS.CFG.tmp", false},                              // the fixed name of older builds
         {"KV_OPTS.CFG." + std::to_string(gone) + ".tmp", false}, // a game that has died
         {"KV_OPTS.CFG." + std::to_string(alive) + ".tmp", true}, // a game still running
         {"CAR_0.SAV." + std::to_string(gone) + ".tmp", true},    // another file's
-        {"KV_OPTS.CFG.bak", true},                              // not a temporary
+        {"KV_OPTS.CFG.bak", true},                               // not a temporary
     };
     for (const Temp& t : temps)
         touch(dir.path + "/" + t.name);
