@@ -106,7 +106,10 @@ int sys_set_cwd(const char* dir);             // 1 ok
 int sys_get_cwd(char* out, size_t out_size);  // 1 ok
 
 // Writes size bytes to path through a temporary file renamed into place, so
-// a failed write never leaves a damaged file behind. 1 ok, 0 failed.
+// a failed write never leaves a damaged file behind. The temporary name
+// carries the process id, so games saving into one folder at once do not
+// collide; temporaries of that file left by processes that have died are
+// removed on the way. 1 ok, 0 failed.
 int sys_write_file_atomic(const char* path, const void* data, size_t size);
 
 // ---- quit signals ------------------------------------------------------------

@@ -504,6 +504,45 @@ static void sys_match_name(const char* folder, const char* name, char* out, size
     closedir(dir);
 }
 
+// A temporary file left beside name by a save that never finished: the
+// fixed-name form of older builds, or "<name>.<pid>.tmp" of a process that
+// no longer exists.
+static int sys_stale_temp(const char* name, const char* entry)
+{
+    size_t len = strlen(name);
+    if (strncmp(entry, name, len) != 0 || entry[len] != '.')
+        return 0;
+    const char* rest = entry + len + 1;
+    if (strcmp(rest, "tmp") == 0)
+        return 1;
+    long pid = 0;
+    const char* p = rest;
+    while (*p >= '0' && *p <= '9' && pid < 100000000)
+        pid = pid * 10 + (*p++ - '0');
+    if (p == rest || strcmp(p, ".tmp") != 0 || pid <= 0 || pid == (long)getpid())
+        return 0;
+    return kill((pid_t)pid, 0) != 0 && errno == ESRCH;
+}
+
+static void sys_clear_stale_temps(const char* folder, const char* name)
+{
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return;
+    struct dirent* ent;
+    while ((ent = readdir(dir)) != NULL)
+        if (sys_stale_temp(name, ent->d_name))
+        {
+            // Only a plain file: whatever else carries such a name is not ours.
+            char stale[SYS_PATH_MAX + 256];
+            struct stat st;
+            if (snprintf(stale, sizeof(stale), "%s/%s", folder, ent->d_name) < (int)sizeof(stale) &&
+                lstat(stale, &st) == 0 && S_ISREG(st.st_mode))
+                unlink(stale);
+        }
+    closedir(dir);
+}
+
 int sys_write_file_atomic(const char* path, const void* data, size_t size)
 {
     // The folder must exist, in whatever case it was made; the file may be new.
@@ -514,9 +553,12 @@ int sys_write_file_atomic(const char* path, const void* data, size_t size)
         return 0;
     sys_match_name(folder, name, found, sizeof(found));
     char real[SYS_PATH_MAX + 256];
-    char temp[SYS_PATH_MAX + 256 + 8];
+    char temp[SYS_PATH_MAX + 256 + 32];
     snprintf(real, sizeof(real), "%s/%s", folder, found);
-    snprintf(temp, sizeof(temp), "%s.tmp", real);
+    // A temporary name of this process alone: two games saving into one
+    // folder never write into each other's half-made file.
+    snprintf(temp, sizeof(temp), "%s.%ld.tmp", real, (long)getpid());
+    sys_clear_stale_temps(folder, found);
     FILE* f = fopen(temp, "wb");
     if (!f)
         return 0;

@@ -13,6 +13,7 @@ int32_t g_highlight_count;
 int32_t g_highlight_unsaved;
 int32_t g_highlight_slot = -1;
 uint32_t g_highlight_sequence;
+uint32_t g_highlight_captures;
 
 static const char* const KIND_LABELS[4] = {"GOAL", "PEN", "OFF", "CARD"};
 
@@ -118,6 +119,7 @@ void capture_highlight(MatchRecord* match, int32_t kind, int32_t frames, int32_t
     g_highlight_frames[g_highlight_count] = block;
     g_highlight_count += 1;
     g_highlight_unsaved = 1;
+    g_highlight_captures += 1;
 }
 
 void clear_match_highlights(void)

@@ -33,6 +33,9 @@ extern int32_t g_highlight_count;
 extern int32_t g_highlight_unsaved;
 extern int32_t g_highlight_slot; // reel slot of this match, -1 until saved
 extern uint32_t g_highlight_sequence;
+// Clips captured since start-up, never reset: the shell compares it to tell
+// that a tick added a clip, even when the store was full and one was replaced.
+extern uint32_t g_highlight_captures;
 
 // Stores the newest frames of the ring as a clip of the current match.
 void capture_highlight(MatchRecord* match, int32_t kind, int32_t frames, int32_t key_frame,

@@ -2,10 +2,11 @@
 // listed for the archive, loaded for the clip player and deleted.
 //
 // A reel is a 952-byte header, then each clip's 132-byte record followed by
-// its frames. The header and every clip are checked whole (checksum, text
-// fields ended inside their fields, kinds, weather, hour and frame counts in
-// range, nothing missing and nothing after the last clip) before anything of
-// the file is used; a file failing any test is treated as absent.
+// its frames. The header and every clip are checked whole (text fields ended
+// inside their fields, kinds, weather, hour and frame counts in range,
+// nothing missing and nothing after the last clip) before anything of the
+// file is used; a file failing any test is treated as absent. The checksum
+// is compared by the loader alone.
 #include "presentation/highlight_reels.h"
 
 #include <stdio.h>
@@ -136,9 +137,11 @@ static bool clip_record_ok(const HighlightClip* c)
 }
 
 // Checks a whole reel image. On success fills the clip records and the
-// offset of each clip's frames in the image.
+// offset of each clip's frames in the image. The checksum is compared only
+// when with_sum is set: a reel whose frames were altered still lists and
+// keeps its slot, and fails only when it is loaded.
 static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
-                        size_t* frame_offsets)
+                        size_t* frame_offsets, bool with_sum)
 {
     if (size < REEL_HEADER_BYTES || memcmp(buf + RH_TAG, "HGL1", 4) != 0 ||
         get_i32(buf + RH_VERSION) != REEL_VERSION)
@@ -175,7 +178,7 @@ static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
     }
     if (at != size)
         return false;
-    return sum == (uint32_t)get_i32(buf + RH_CHECKSUM);
+    return !with_sum || sum == (uint32_t)get_i32(buf + RH_CHECKSUM);
 }
 
 // ---- writing ---------------------------------------------------------------------------
@@ -258,7 +261,8 @@ int32_t save_highlight_reel(MatchRecord* match)
     }
     else
     {
-        // The first free slot, else the oldest reel's; a damaged file counts as free.
+        // The first free slot, else the oldest reel's; a damaged file counts
+        // as free, one with altered frames (a checksum that fails) as used.
         int32_t free_slot = -1, oldest = -1;
         uint32_t oldest_seq = 0, highest = 0;
         for (int32_t s = 0; s < REEL_SLOTS; s++)
@@ -267,7 +271,7 @@ int32_t save_highlight_reel(MatchRecord* match)
             uint8_t* buf = read_reel_file(s, &size);
             HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
             size_t offsets[HIGHLIGHT_MAX_CLIPS];
-            bool used = buf && verify_reel(buf, size, clips, offsets);
+            bool used = buf && verify_reel(buf, size, clips, offsets, false);
             uint32_t seq = used ? (uint32_t)get_i32(buf + RH_SEQUENCE) : 0;
             free(buf);
             if (!used)
@@ -372,7 +376,7 @@ int32_t list_highlight_reels(void)
             continue;
         HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
         size_t offsets[HIGHLIGHT_MAX_CLIPS];
-        if (verify_reel(buf, size, clips, offsets))
+        if (verify_reel(buf, size, clips, offsets, false))
             fill_summary(&g_reel_list[count++], s, buf, clips);
         free(buf);
     }
@@ -416,7 +420,7 @@ int32_t load_highlight_reel(int32_t slot, HighlightReel* reel)
     if (!buf)
         return 0;
     size_t offsets[HIGHLIGHT_MAX_CLIPS];
-    bool ok = verify_reel(buf, size, reel->clips, offsets);
+    bool ok = verify_reel(buf, size, reel->clips, offsets, true);
     if (ok)
     {
         memcpy(reel->header, buf, REEL_HEADER_BYTES);

@@ -21,6 +21,7 @@
 #include "shell/menu_input.h"
 #include "shell/music.h"
 #include "shell/options.h"
+#include "shell/reel_save.h"
 #include "shell/referee_screens.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
@@ -77,7 +78,10 @@ void shell_screen_draw(uint8_t* target, int32_t screen)
         if (g_bench_panel_open)
             draw_bench_panel(target, &g_match);
         else
+        {
             kv_rndr_match(target, &g_match, g_paused, g_ui_time);
+            draw_reel_notice(target);
+        }
         break;
     case SCREEN_FULL_TIME_REPORT:
         draw_full_time_report(target, &g_match);

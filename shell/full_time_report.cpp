@@ -13,6 +13,7 @@
 #include "shell/highlights.h"
 #include "shell/match_screen.h"
 #include "shell/menu_input.h"
+#include "shell/reel_save.h"
 #include "shell/screens.h"
 #include "shell/shell_state.h"
 #include "shell/team_picker.h"
@@ -79,7 +80,10 @@ void draw_full_time_report(uint8_t* t, const MatchRecord* m)
         shown++;
     }
 
-    if (g_highlight_count > 0)
+    // The report claims the reel only when the full-time save wrote it.
+    if (g_highlight_count > 0 && g_reel_save_failed)
+        ui_text(t, 52, 200, 1, 148, "%s", REEL_NOTICE_TEXT);
+    else if (g_highlight_count > 0)
         ui_text(t, 52, 200, 1, 50, "SAVED %d HIGHLIGHTS  |  H:WATCH REEL", g_highlight_count);
     if (g_career_match)
         ui_text(t, 60, 211, 1, 121, "FIRE/ENTER:RETURN TO CAREER HUB");

@@ -26,6 +26,7 @@
 #include "shell/career_ui.h"
 #include "shell/menu_input.h"
 #include "shell/options.h"
+#include "shell/reel_save.h"
 #include "shell/screens.h"
 #include "shell/trailer.h"
 #include "world/career_results.h"
@@ -186,7 +187,7 @@ static void save_final_reel(MatchRecord* m)
 {
     g_last_reel = -1;
     if (!g_trailer.enabled && g_highlight_count >= 1)
-        g_last_reel = save_highlight_reel(m);
+        g_last_reel = reel_save_now(m);
 }
 
 void finish_match_day(void)
@@ -213,7 +214,7 @@ void finish_match_day(void)
 static void leave_match(MatchRecord* m)
 {
     if (!g_trailer.enabled && g_highlight_count >= 1)
-        g_last_reel = save_highlight_reel(m);
+        g_last_reel = reel_save_now(m);
     g_paused = 0;
     g_bench_panel_open = 0;
     if (m->referee_mode && g_referee_career_match)
@@ -558,12 +559,7 @@ static void play_step(MatchRecord* m, float dt)
     const int swap = g_career_match && !g_career.cup.own_home;
     kv_sim_update(m, swap ? &p2 : &p1, swap ? &p1 : &p2, dt);
 
-    if (!g_trailer.enabled && g_highlight_unsaved && g_highlight_count >= 1)
-    {
-        const int32_t reel = save_highlight_reel(m);
-        if (reel >= 0)
-            g_last_reel = reel;
-    }
+    reel_save_after_tick(m);
     severe_injury_panel(m);
     update_crowd_ambience(m, dt);
     if (m->phase == PHASE_FINISHED && m->banner_timer <= 0.2f)

@@ -28,6 +28,7 @@ const char* const OPTIONS_ROW_LABELS[OPTIONS_ROWS] = {
 
 int32_t g_options_cursor;
 char g_options_message[OPTIONS_MESSAGE_CHARS];
+int32_t g_options_unsaved;
 
 // ---- the file ---------------------------------------------------------------------
 
@@ -133,7 +134,9 @@ int save_options(void)
     uint8_t bytes[OPTIONS_BYTES];
     options_encode(&g_options, bytes);
     // Through a temporary file: a failed write leaves the old file whole.
-    return sys_write_file_atomic(OPTIONS_PATH, bytes, sizeof(bytes));
+    const int ok = sys_write_file_atomic(OPTIONS_PATH, bytes, sizeof(bytes));
+    g_options_unsaved = !ok;
+    return ok;
 }
 
 // ---- applying ---------------------------------------------------------------------
@@ -350,7 +353,10 @@ void draw_options_screen(uint8_t* t, const OptionsRecord* o, int pad_present, in
     fill_rect(t, 8, 195, 312, 214, 0);
     draw_rect(t, 8, 195, 312, 214, 88);
     draw_rect(t, 9, 196, 311, 213, 233);
-    if (g_options_message[0])
+    // A change that did not reach the disk outranks every other message.
+    if (g_options_unsaved)
+        draw_text(t, 14, 202, OPTIONS_UNSAVED_TEXT, 1, 148);
+    else if (g_options_message[0])
         draw_text(t, 14, 202, g_options_message, 1, 50);
     else
     {

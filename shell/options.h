@@ -17,6 +17,11 @@ extern const char* const OPTIONS_ROW_LABELS[OPTIONS_ROWS];
 
 extern int32_t g_options_cursor; // 0..9
 extern char g_options_message[OPTIONS_MESSAGE_CHARS];
+// 1 while the last save_options failed: the options live in memory only,
+// and the Options screen says so.
+extern int32_t g_options_unsaved;
+
+#define OPTIONS_UNSAVED_TEXT "OPTIONS NOT SAVED! DISK FULL OR READ-ONLY"
 
 // The record as the 44 file bytes, little-endian, and back.
 void options_encode(const OptionsRecord* options, uint8_t out[OPTIONS_BYTES]);
@@ -34,7 +39,7 @@ uint32_t options_defaults(OptionsRecord* options);
 int options_load(void);
 
 // Writes g_options (magic, version and a fresh hash first). The file is
-// replaced whole or not at all. 1 when written.
+// replaced whole or not at all. 1 when written; g_options_unsaved follows.
 int save_options(void);
 
 // Pushes g_options into the set-up defaults, the sound gains, the menu music

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "../match/match_fixture.h"
@@ -238,8 +239,6 @@ TEST_F(Reels, DamagedFilesAreTreatedAsAbsent)
              put32(b, 4, 2);
              reseal(b);
          }},
-        {"checksum", [](Bytes& b) { b[9] ^= 0x10; }},
-        {"sequence", [](Bytes& b) { b[12] ^= 0x01; }},
         {"clip count", [](Bytes& b) { b[16] ^= 0x01; }},
         {"clip count 13 resealed",
          [](Bytes& b)
@@ -247,14 +246,6 @@ TEST_F(Reels, DamagedFilesAreTreatedAsAbsent)
              put32(b, 16, 13);
              reseal(b);
          }},
-        {"home goals", [](Bytes& b) { b[28] ^= 0x04; }},
-        {"home name", [](Bytes& b) { b[81] ^= 0x40; }},
-        {"line-up skill", [](Bytes& b) { b[268 + 31 * 5 + 6] ^= 0x02; }},
-        {"last header byte", [](Bytes& b) { b[951] ^= 0x01; }},
-        {"clip minute", [=](Bytes& b) { b[clip1 + 4] ^= 0x01; }},
-        {"clip title", [=](Bytes& b) { b[clip2 + 44] ^= 0x01; }},
-        {"frame float", [=](Bytes& b) { b[clip0 + 132 + 752 * 3 + 2] ^= 0x80; }},
-        {"last frame byte", [](Bytes& b) { b.back() ^= 0x01; }},
         {"code without its end resealed",
          [](Bytes& b)
          {
@@ -327,7 +318,7 @@ TEST_F(Reels, DamagedFilesAreTreatedAsAbsent)
     EXPECT_EQ(list_highlight_reels(), 1);
     EXPECT_EQ(load_highlight_reel(0, &g_loaded_reel), 1);
     Bytes bad = good;
-    bad[12 + 952] ^= 1;
+    bad.pop_back();
     write_bytes(reel_file(0), bad);
     new_match();
     capture(HIGHLIGHT_FOUL, 10, "NEW");
@@ -335,16 +326,79 @@ TEST_F(Reels, DamagedFilesAreTreatedAsAbsent)
     EXPECT_EQ(g_highlight_sequence, 1u);
 }
 
+// Bytes changed after saving but the file still whole: the reel lists as it
+// reads and keeps its slot; only loading it compares the checksum.
+TEST_F(Reels, AlteredReelListsAndKeepsItsSlotButFailsToLoad)
+{
+    Bytes good = saved_reel();
+    const size_t clip0 = 952, clip1 = clip0 + 132 + 20 * 752, clip2 = clip1 + 132 + 12 * 752;
+    struct Alteration
+    {
+        const char* what;
+        std::function<void(Bytes&)> apply;
+        uint32_t sequence; // as listed
+        int32_t home_goals;
+        const char* clip2_title;
+    } alterations[] = {
+        {"checksum", [](Bytes& b) { b[9] ^= 0x10; }, 1, 0, "THIRD"},
+        {"sequence", [](Bytes& b) { b[12] ^= 0x02; }, 3, 0, "THIRD"},
+        {"home goals", [](Bytes& b) { b[28] ^= 0x04; }, 1, 4, "THIRD"},
+        {"home name", [](Bytes& b) { b[81] ^= 0x40; }, 1, 0, "THIRD"},
+        {"line-up skill", [](Bytes& b) { b[268 + 31 * 5 + 6] ^= 0x02; }, 1, 0, "THIRD"},
+        {"last header byte", [](Bytes& b) { b[951] ^= 0x01; }, 1, 0, "THIRD"},
+        {"clip minute", [=](Bytes& b) { b[clip1 + 4] ^= 0x01; }, 1, 0, "THIRD"},
+        {"clip title", [=](Bytes& b) { b[clip2 + 44] ^= 0x01; }, 1, 0, "UHIRD"},
+        {"frame float", [=](Bytes& b) { b[clip0 + 132 + 752 * 3 + 2] ^= 0x80; }, 1, 0, "THIRD"},
+        {"last frame byte", [](Bytes& b) { b.back() ^= 0x01; }, 1, 0, "THIRD"},
+    };
+    for (const Alteration& a : alterations)
+    {
+        Bytes altered = good;
+        a.apply(altered);
+        write_bytes(reel_file(0), altered);
+        ASSERT_EQ(list_highlight_reels(), 1) << a.what;
+        EXPECT_EQ(g_reel_list[0].slot, 0) << a.what;
+        EXPECT_EQ(g_reel_list[0].sequence, a.sequence) << a.what;
+        EXPECT_EQ(g_reel_list[0].clip_count, 3) << a.what;
+        EXPECT_EQ(g_reel_list[0].home_goals, a.home_goals) << a.what;
+        EXPECT_STREQ(g_reel_list[0].clips[2].title, a.clip2_title) << a.what;
+        EXPECT_EQ(load_highlight_reel(0, &g_loaded_reel), 0) << a.what;
+        EXPECT_EQ(g_loaded_reel.loaded, 0) << a.what;
+    }
+
+    // Eight reels, the newest with altered frames: a new match replaces the
+    // oldest reel, not the altered one.
+    const uint32_t sequences[8] = {5, 9, 3, 7, 8, 6, 4, 10};
+    for (int s = 0; s < 8; s++)
+    {
+        g_highlight_slot = s;
+        g_highlight_sequence = sequences[s];
+        ASSERT_EQ(save_highlight_reel(m), s);
+    }
+    Bytes newest = read_bytes(reel_file(7));
+    newest[952 + 132 + 5] ^= 0x01;
+    write_bytes(reel_file(7), newest);
+    ASSERT_EQ(list_highlight_reels(), 8);
+    EXPECT_EQ(g_reel_list[0].slot, 7);
+    g_highlight_slot = -1;
+    g_highlight_sequence = 0;
+    EXPECT_EQ(save_highlight_reel(m), 2);
+    EXPECT_EQ(g_highlight_sequence, 11u);
+    EXPECT_TRUE(read_bytes(reel_file(7)) == newest) << "the altered reel is kept";
+}
+
 TEST_F(Reels, FailedWriteKeepsTheEarlierReel)
 {
     Bytes good = saved_reel();
-    // The temporary file cannot be made: a folder stands in its place.
-    std::filesystem::create_directory(reel_file(0) + ".tmp");
+    // The temporary file cannot be made: a folder holds this process's
+    // temporary name.
+    const std::string temp = reel_file(0) + "." + std::to_string(getpid()) + ".tmp";
+    std::filesystem::create_directory(temp);
     capture(HIGHLIGHT_FOUL, 10, "LATER");
     EXPECT_EQ(save_highlight_reel(m), -1);
     EXPECT_EQ(g_highlight_unsaved, 1) << "tried again after the next clip";
     EXPECT_EQ(read_bytes(reel_file(0)), good);
-    std::filesystem::remove(reel_file(0) + ".tmp");
+    std::filesystem::remove(temp);
     EXPECT_EQ(save_highlight_reel(m), 0);
     EXPECT_EQ(g_highlight_unsaved, 0);
     ASSERT_EQ(list_highlight_reels(), 1);

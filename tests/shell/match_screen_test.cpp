@@ -114,6 +114,109 @@ TEST_F(MatchScreen, WholeFriendlyFromKickOffToRematch)
         EXPECT_NE(h.id, SFX_UI_TICK);
 }
 
+// A reel that cannot be written: a folder holds the name of slot 0, the
+// slot the save takes, so the rename into place fails, for root too.
+static void block_reel_slot_0(void)
+{
+    ASSERT_EQ(mkdir("ASSTS/KVDB/HGL_0.SAV", 0755), 0);
+    FILE* f = fopen("ASSTS/KVDB/HGL_0.SAV/held", "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+}
+
+static void unblock_reel_slot_0(void)
+{
+    ASSERT_EQ(system("rm -rf ASSTS/KVDB/HGL_0.SAV"), 0);
+}
+
+static const char* const REEL_NOT_SAVED = "HIGHLIGHTS NOT SAVED! DISK FULL OR READ-ONLY";
+
+TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextClip)
+{
+    enter_friendly();
+    kick_off();
+    ASSERT_TRUE(run_until_phase(PHASE_PLAY, 200));
+    block_reel_slot_0();
+
+    capture_clip(HIGHLIGHT_FOUL, "EARLY FOUL");
+    step();
+    EXPECT_EQ(g_last_reel, -1);
+    EXPECT_EQ(g_highlight_unsaved, 1);
+    // The player is told over the match picture; the match goes on.
+    EXPECT_TRUE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
+    EXPECT_EQ(g_paused, 0);
+    const float clock = g_match.clock;
+
+    // The disk is writable again, but no clip has come since the failed try:
+    // nothing is saved on the frames in between.
+    unblock_reel_slot_0();
+    const uint32_t captures = g_highlight_captures;
+    for (int i = 0; i < 5; i++)
+        step();
+    ASSERT_EQ(g_highlight_captures, captures) << "the match made a clip of its own";
+    EXPECT_GT(g_match.clock, clock);
+    for (int s = 0; s < REEL_SLOTS; s++)
+        EXPECT_FALSE(reel_file(s)) << "slot " << s << " written without a new clip";
+    EXPECT_TRUE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
+
+    // The notice goes after its few seconds, and a second failure in the
+    // same match is not told again.
+    block_reel_slot_0();
+    for (int i = 0; i < 90 && g_screen_id == SCREEN_MATCH; i++)
+        frame({}, 0.05f);
+    ASSERT_EQ(g_screen_id, SCREEN_MATCH);
+    EXPECT_FALSE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
+    // Clips are saved from live play: each one below is taken in play.
+    ASSERT_TRUE(run_until_phase(PHASE_PLAY, 400));
+    capture_clip(HIGHLIGHT_CARD, "CARD");
+    step();
+    EXPECT_EQ(g_highlight_unsaved, 1);
+    EXPECT_FALSE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
+
+    // The next clip on a writable disk saves them all.
+    ASSERT_TRUE(run_until_phase(PHASE_PLAY, 400));
+    unblock_reel_slot_0();
+    capture_clip(HIGHLIGHT_OFF, "LATE OFFSIDE");
+    step();
+    EXPECT_EQ(g_last_reel, 0);
+    EXPECT_EQ(g_highlight_unsaved, 0);
+    ASSERT_EQ(list_highlight_reels(), 1);
+    EXPECT_EQ(g_reel_list[0].clip_count, g_highlight_count);
+    EXPECT_GE(g_highlight_count, 3);
+}
+
+TEST_F(MatchScreen, FullTimeReportSaysTheReelWasNotSaved)
+{
+    struct Case
+    {
+        bool blocked;
+        const char* line;
+        uint8_t colour;
+    } cases[] = {
+        {true, REEL_NOT_SAVED, 148},
+        {false, "SAVED 1 HIGHLIGHTS  |  H:WATCH REEL", 50},
+    };
+    for (const Case& c : cases)
+    {
+        enter_friendly();
+        clear_match_highlights();
+        kick_off();
+        if (c.blocked)
+            block_reel_slot_0();
+        else
+            unblock_reel_slot_0();
+        capture_clip(HIGHLIGHT_GOAL, "GOAL");
+        g_match.phase = PHASE_FINISHED;
+        g_match.banner_timer = 0.1f;
+        step();
+        ASSERT_EQ(g_screen_id, SCREEN_FULL_TIME_REPORT) << c.line;
+        EXPECT_EQ(g_last_reel, c.blocked ? -1 : 0) << c.line;
+        step();
+        EXPECT_TRUE(styled_text_at(canvas, 52, 200, 1, c.line, c.colour)) << c.line;
+        EXPECT_EQ(g_screen_id, SCREEN_FULL_TIME_REPORT);
+    }
+}
+
 TEST_F(MatchScreen, EndOfMatchWithoutClipsLeavesNoReel)
 {
     // Both ways out of a finished match: the post-match scene cut short, and

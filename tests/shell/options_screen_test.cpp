@@ -2,6 +2,7 @@
 // with the real staging canvas: keys, saving, leaving, and what is drawn.
 #include <gtest/gtest.h>
 
+#include "platform/font.h"
 #include "shell_fixture.h"
 
 class OptionsScreen : public ShellTest
@@ -186,4 +187,61 @@ TEST_F(OptionsScreen, DrawnRowsBarsAndFooter)
     frame();
     EXPECT_EQ(count(14, 202, 300, 206, 125), 0);
     EXPECT_GT(count(14, 202, 300, 206, 50), 0);
+}
+
+// The options file cannot be replaced (a folder holds its name, which stops
+// root as well): the screen says so where its messages go, in place of any
+// other message, until a save gets through again.
+TEST_F(OptionsScreen, AChangeThatCannotBeSavedIsShownAsNotSaved)
+{
+    uint8_t expected[320 * 240];
+    memset(expected, 0, sizeof(expected));
+    draw_text(expected, 14, 202, "OPTIONS NOT SAVED! DISK FULL OR READ-ONLY", 1, 148);
+    auto shows_not_saved = [&]() -> bool
+    {
+        for (int y = 196; y <= 213; y++)
+            for (int x = 10; x <= 310; x++)
+                if ((expected[y * 320 + x] == 148) != (canvas[y * 320 + x] == 148))
+                    return false;
+        return count(14, 202, 300, 206, 148) > 0;
+    };
+    ASSERT_EQ(mkdir(OPTIONS_PATH, 0755), 0);
+    FILE* f = fopen(OPTIONS_PATH "/held", "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+
+    struct Change
+    {
+        const char* what;
+        int32_t screen;
+        int32_t cursor;
+        int key;
+    } changes[] = {
+        {"music volume", SCREEN_OPTIONS, 1, K_RIGHT},
+        {"reset row, whose own message it outranks", SCREEN_OPTIONS, 9, K_ENTER},
+        {"F9 on the title screen", SCREEN_MAIN_MENU, 0, K_F9},
+    };
+    for (const Change& c : changes)
+    {
+        g_screen_id = c.screen;
+        g_options_cursor = c.cursor;
+        g_options_message[0] = 0;
+        g_options_unsaved = 0; // each change must fail on its own
+        frame({c.key});
+        // Opened from the title screen as the main menu opens it.
+        g_screen_id = SCREEN_OPTIONS;
+        g_options_return_screen = SCREEN_MAIN_MENU;
+        frame();
+        EXPECT_TRUE(shows_not_saved()) << c.what;
+        EXPECT_EQ(count(14, 202, 300, 206, 125), 0) << c.what << ": no now-playing line";
+        EXPECT_EQ(count(14, 202, 300, 206, 50), 0) << c.what << ": no other message";
+    }
+
+    // The next change that is saved clears it.
+    ASSERT_EQ(system("rm -rf " OPTIONS_PATH), 0);
+    g_options_cursor = 2;
+    frame({K_LEFT});
+    EXPECT_EQ(saved().effects_volume, 90);
+    EXPECT_FALSE(shows_not_saved());
+    EXPECT_GT(count(14, 202, 300, 206, 125), 0);
 }

@@ -1,6 +1,8 @@
 // The options file: its default bytes, every rejection, the clamps, the
 // round trip and the replace-or-nothing write.
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include "shell_fixture.h"
 
@@ -180,8 +182,10 @@ TEST_F(OptionsFile, AFailedWriteLeavesTheOldFileWhole)
 {
     options_defaults(&g_options);
     ASSERT_EQ(save_options(), 1);
-    // The temporary file cannot be made: a directory stands in its way.
-    ASSERT_EQ(mkdir(OPTIONS_PATH ".tmp", 0755), 0);
+    // The temporary file cannot be made: a directory holds this process's
+    // temporary name.
+    const std::string temp = std::string(OPTIONS_PATH) + "." + std::to_string(getpid()) + ".tmp";
+    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
     g_options.music_volume = 90;
     EXPECT_EQ(save_options(), 0);
     std::string got;
@@ -192,7 +196,7 @@ TEST_F(OptionsFile, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(g_options.music_volume, 90);
 
     // Without the data folder nothing is written and nothing is reported.
-    rmdir(OPTIONS_PATH ".tmp");
+    rmdir(temp.c_str());
     remove(OPTIONS_PATH);
     rmdir("ASSTS/KVDB");
     EXPECT_EQ(save_options(), 0);

@@ -267,11 +267,13 @@ TEST_F(CareerSave, FailedSaveKeepsThePreviousFile)
 {
     ASSERT_EQ(save_career(&g_career), 1);
     std::vector<uint8_t> before = read_all("ASSTS/KVDB/CAR_0.SAV");
-    fs::create_directory("ASSTS/KVDB/CAR_0.SAV.tmp"); // the temporary cannot be made
+    // The temporary cannot be made: a folder holds this process's temporary name.
+    const std::string temp = "ASSTS/KVDB/CAR_0.SAV." + std::to_string(getpid()) + ".tmp";
+    fs::create_directory(temp);
     g_career.budget += 1000;
     EXPECT_EQ(save_career(&g_career), 0);
     EXPECT_EQ(read_all("ASSTS/KVDB/CAR_0.SAV"), before);
-    fs::remove("ASSTS/KVDB/CAR_0.SAV.tmp");
+    fs::remove(temp);
     EXPECT_EQ(save_career(&g_career), 1);
     EXPECT_NE(read_all("ASSTS/KVDB/CAR_0.SAV"), before);
 }
