@@ -281,8 +281,8 @@ int load_world(WorldDb* db, const char* path)
         return 0;
     uint8_t* text = nullptr;
     size_t size = 0;
-    SysReadResult read = sys_read_file(path, KDB_FILE_MAX_BYTES, &text, &size);
-    if (read == SYS_READ_MISSING || read == SYS_READ_FAILED)
+    SysReadResult result = sys_read_file(path, KDB_FILE_MAX_BYTES, &text, &size);
+    if (result == SYS_READ_MISSING || result == SYS_READ_FAILED)
         return 0;
     // Something that is no world file at all (a folder, a pipe, a huge file)
     // goes on as a file with no clubs in it: the built-in world serves.
