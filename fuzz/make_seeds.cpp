@@ -315,6 +315,33 @@ static void texture_seeds(const std::string& data)
     folder_seeds("materials", data + "/MATL");
 }
 
+// Pad mapping files in the SDL text form, one pad a line: the data folder
+// ships none, so they are written here.
+static void pad_mapping_seeds(void)
+{
+    const std::string guid = "030000005e0400008e02000014010000";
+    const std::string full =
+        guid + ",Korvell Test Pad,a:b0,b:b1,x:b2,y:b3,back:b6,guide:b8,start:b7,leftstick:b9,"
+               "rightstick:b10,leftshoulder:b4,rightshoulder:b5,dpup:h0.1,dpdown:h0.4,"
+               "dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,rightx:a3,righty:a4,lefttrigger:a2,"
+               "righttrigger:a5,platform:Linux,\n";
+    auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    seed("pad_mappings", "one_pad.txt", bytes("# Game controller mappings\n" + full));
+    // Half axes, inverted axes, CR LF line ends and a pad of another platform.
+    seed("pad_mappings", "half_axes.txt",
+         bytes("03000000d62000000228000001010000,Half Axes,a:b1,leftx:+a0,lefty:-a1,"
+               "rightx:a2~,righttrigger:+a5,dpup:-a7,platform:Linux,\r\n" +
+               guid.substr(0, 31) + "1,Other,a:b0,platform:Windows,\r\n"));
+    // A line longer than any pad's is skipped whole; the line after it is read.
+    seed("pad_mappings", "long_line.txt",
+         bytes(guid + "," + std::string(1100, 'N') + ",a:b0,platform:Linux,\n" + full));
+    // Damaged fields: a short id, no name, unknown and empty elements,
+    // out-of-range buttons, axes and hats.
+    seed("pad_mappings", "damaged.txt",
+         bytes("0300005e04,Short Id,a:b0,\n" + guid + "\n" + guid +
+               ",Odd,a:,b:b999,leftx:a99,dpup:h9.99,nothing:b1,x:y:z,platform:Linux,\n"));
+}
+
 // ---- files the game saves -------------------------------------------------------------
 
 static void save_seeds(void)
@@ -397,6 +424,7 @@ int main(int argc, char** argv)
     world_seeds(data);
     roster_seeds(data);
     texture_seeds(data);
+    pad_mapping_seeds();
     fuzz_enter_temp_folder(nullptr,
                            nullptr); // the game saves into ASSTS/KVDB of the working folder
     save_seeds();

@@ -33,8 +33,13 @@ fuzz_one() {
   local dirs=("$run/corpus/$name" "$build/seeds/$name")
   [ -d "$root/fuzz/regressions/$name" ] && dirs+=("$root/fuzz/regressions/$name")
   mkdir -p "$run/corpus/$name" "$run/crashes/$name"
+  # The pad mappings go to GLFW, which needs an X display.
+  local display=()
+  if [ "$name" = pad_mappings ] && [ -z "${DISPLAY:-}" ]; then
+    display=(xvfb-run -a -s "-screen 0 640x480x24")
+  fi
   local rc=0
-  TMPDIR="$run/tmp" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
+  TMPDIR="$run/tmp" "${display[@]}" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$run/crashes/$name/" ${FUZZ_ARGS:-} "${dirs[@]}" \
     >"$run/logs/$name.log" 2>&1 || rc=$?
   echo "$rc" >"$run/status/$name"

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/clamp.h"
 #include "platform/console.h"
 #include "platform/sys.h"
 #include "platform/video.h"
@@ -75,11 +76,6 @@ void pad_set_backend(const PadBackend* backend)
 #define STICK_DEAD   (9830.0f / 65536.0f)
 #define TRIGGER_DEAD (3276.0f / 65536.0f)
 
-static Fixed clamp_fixed(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 // Radial dead zone; the live range is rescaled to start at 0 at its edge.
 void pad_stick_to_fixed(float x, float y, Fixed* out_x, Fixed* out_y)
 {
@@ -94,8 +90,8 @@ void pad_stick_to_fixed(float x, float y, Fixed* out_x, Fixed* out_y)
     if (k > 1.0f)
         k = 1.0f;
     k /= len;
-    *out_x = clamp_fixed((int)(k * x * 65536.0f), -65536, 65536);
-    *out_y = clamp_fixed((int)(k * y * 65536.0f), -65536, 65536);
+    *out_x = clamp_i32((int)(k * x * 65536.0f), -65536, 65536);
+    *out_y = clamp_i32((int)(k * y * 65536.0f), -65536, 65536);
 }
 
 Fixed pad_trigger_to_fixed(float value)
@@ -108,37 +104,34 @@ Fixed pad_trigger_to_fixed(float value)
         v = 0.0f;
     if (v > 1.0f)
         v = 1.0f;
-    return clamp_fixed((int)(v * 65536.0f), 0, 65536);
+    return clamp_i32((int)(v * 65536.0f), 0, 65536);
 }
 
 // ---- mappings ----------------------------------------------------------------------
 
+// Real mapping files are tens of KB; anything far larger is not one.
+#define PAD_MAPPINGS_MAX_BYTES (1u << 20)
+
 static int load_mappings(const char* path)
 {
-    FILE* f = sys_fopen(path, "rb");
-    if (!f)
+    uint8_t* text = nullptr;
+    size_t size = 0;
+    SysReadResult r = sys_read_file(path, PAD_MAPPINGS_MAX_BYTES, &text, &size);
+    // Kept short: a console line holds 63 characters.
+    if (r == SYS_READ_NOT_FILE)
+        console_print("Skipped gamepad mappings %s: not a file\n", path);
+    else if (r == SYS_READ_TOO_LARGE)
+        console_print("Skipped gamepad mappings %s: over %u KB\n", path,
+                      (unsigned)(PAD_MAPPINGS_MAX_BYTES / 1024));
+    if (r != SYS_READ_OK)
         return 0;
     int ok = 0;
-    if (fseek(f, 0, SEEK_END) == 0)
+    if (size > 0 && s_backend->update_mappings((const char*)text))
     {
-        long n = ftell(f);
-        if (n > 0 && fseek(f, 0, SEEK_SET) == 0)
-        {
-            char* text = (char*)malloc((size_t)n + 1);
-            if (text)
-            {
-                size_t got = fread(text, 1, (size_t)n, f);
-                text[got] = 0;
-                if (got > 0 && s_backend->update_mappings(text))
-                {
-                    console_print("Loaded gamepad mappings from %s\n", path);
-                    ok = 1;
-                }
-                free(text);
-            }
-        }
+        console_print("Loaded gamepad mappings from %s\n", path);
+        ok = 1;
     }
-    fclose(f);
+    free(text);
     return ok;
 }
 

@@ -105,6 +105,24 @@ int sys_exe_path(char* out, size_t out_size); // full path of the running progra
 int sys_set_cwd(const char* dir);             // 1 ok
 int sys_get_cwd(char* out, size_t out_size);  // 1 ok
 
+// What sys_read_file found.
+enum SysReadResult
+{
+    SYS_READ_OK = 0,
+    SYS_READ_MISSING,   // nothing at the path
+    SYS_READ_NOT_FILE,  // a folder, pipe or device in the file's place
+    SYS_READ_TOO_LARGE, // more bytes than the caller allows
+    SYS_READ_FAILED,    // open or read failed, the file changed while read, or no memory
+};
+
+// Reads the whole regular file at path (resolved as sys_fopen resolves it)
+// into a new malloc block with a NUL after the last byte, so that text can be
+// used as it is; the caller frees it. Anything that is not a regular file, or
+// holds more than max_size bytes, is refused before any of it is read. Except
+// on SYS_READ_OK, *out_data is null and *out_size 0.
+SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_data,
+                            size_t* out_size);
+
 // Writes size bytes to path through a temporary file renamed into place, so
 // a failed write never leaves a damaged file behind. The temporary name
 // carries the process id, so games saving into one folder at once do not

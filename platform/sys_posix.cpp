@@ -543,6 +543,71 @@ static void sys_clear_stale_temps(const char* folder, const char* name)
     closedir(dir);
 }
 
+#define SYS_READ_BLOCK (1u << 20)
+
+SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_data, size_t* out_size)
+{
+    *out_data = NULL;
+    *out_size = 0;
+    char real[SYS_PATH_MAX];
+    struct stat st;
+    if (!path || !sys_path_resolve(path, real, sizeof(real)) || stat(real, &st) != 0)
+        return SYS_READ_MISSING;
+    // Checked before opening: opening a pipe would wait for a writer.
+    if (!S_ISREG(st.st_mode))
+        return SYS_READ_NOT_FILE;
+    if ((uint64_t)st.st_size > (uint64_t)max_size)
+        return SYS_READ_TOO_LARGE;
+    int fd = open(real, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return SYS_READ_FAILED;
+    // Checked again on what was opened, in case the path changed meanwhile.
+    SysReadResult result = SYS_READ_OK;
+    if (fstat(fd, &st) != 0)
+        result = SYS_READ_FAILED;
+    else if (!S_ISREG(st.st_mode))
+        result = SYS_READ_NOT_FILE;
+    else if ((uint64_t)st.st_size > (uint64_t)max_size)
+        result = SYS_READ_TOO_LARGE;
+    if (result != SYS_READ_OK)
+    {
+        close(fd);
+        return result;
+    }
+
+    // One byte more than the size: a read that fills it shows the file grew.
+    size_t cap = (size_t)st.st_size + 1;
+    uint8_t* buf = (uint8_t*)malloc(cap);
+    size_t size = 0;
+    if (!buf)
+        result = SYS_READ_FAILED;
+    while (result == SYS_READ_OK && size < cap)
+    {
+        size_t want = cap - size < SYS_READ_BLOCK ? cap - size : SYS_READ_BLOCK;
+        ssize_t got = read(fd, buf + size, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            result = SYS_READ_FAILED;
+        else if (got == 0)
+            break;
+        else
+            size += (size_t)got;
+    }
+    close(fd);
+    if (result == SYS_READ_OK && size == cap)
+        result = SYS_READ_FAILED;
+    if (result != SYS_READ_OK)
+    {
+        free(buf);
+        return result;
+    }
+    buf[size] = 0;
+    *out_data = buf;
+    *out_size = size;
+    return SYS_READ_OK;
+}
+
 int sys_write_file_atomic(const char* path, const void* data, size_t size)
 {
     // The folder must exist, in whatever case it was made; the file may be new.

@@ -106,25 +106,9 @@ static uint8_t* read_reel_file(int32_t slot, size_t* out_size)
 {
     char path[64];
     reel_path(slot, path, sizeof(path));
-    FILE* f = sys_fopen(path, "rb");
-    if (!f)
-        return nullptr;
-    size_t cap = REEL_MAX_BYTES + 1; // one more byte shows an over-long file
-    uint8_t* buf = (uint8_t*)malloc(cap);
-    size_t size = 0;
-    if (buf)
-    {
-        size_t got;
-        while (size < cap && (got = fread(buf + size, 1, cap - size, f)) > 0)
-            size += got;
-        if (ferror(f) || size > REEL_MAX_BYTES)
-        {
-            free(buf);
-            buf = nullptr;
-        }
-    }
-    fclose(f);
-    *out_size = size;
+    uint8_t* buf = nullptr;
+    *out_size = 0;
+    sys_read_file(path, REEL_MAX_BYTES, &buf, out_size);
     return buf;
 }
 

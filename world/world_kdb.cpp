@@ -11,6 +11,7 @@
 
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "platform/sys.h"
@@ -20,6 +21,9 @@
 
 #define KDB_LINE_MAX   255 // longer lines arrive in pieces
 #define KDB_FIELDS_MAX 16
+// Far past any world: the shipped one is about 4.5 MB, and a full table of
+// 8192 clubs, each with its 20 players, at 256 bytes a line is 44 MB.
+#define KDB_FILE_MAX_BYTES (64u << 20)
 
 static const char* const world_title = "Loading World Database";
 
@@ -29,29 +33,23 @@ static void progress(int percent, const char* detail)
         g_progress_cb(percent, world_title, detail);
 }
 
-// Reads one piece of at most KDB_LINE_MAX characters, stopping after a line
-// feed. Returns the length, or -1 at the end of the file. *ended tells
-// whether the piece reached the end of its line.
-static int read_piece(FILE* f, char* buf, int* ended)
+// Copies the next piece of at most KDB_LINE_MAX bytes from the text at *at,
+// stopping after a line feed. Returns the length, or -1 at the end of the
+// text. *ended tells whether the piece reached the end of its line.
+static int next_piece(const char** at, const char* end, char* buf, int* ended)
 {
-    int n = 0;
-    int ch = 0;
-    *ended = 0;
-    while (n < KDB_LINE_MAX && (ch = getc_unlocked(f)) != EOF)
-    {
-        buf[n++] = (char)ch;
-        if (ch == '\n')
-        {
-            *ended = 1;
-            break;
-        }
-    }
-    buf[n] = '\0';
-    if (n == 0 && ch == EOF)
+    if (*at >= end)
         return -1;
-    if (ch == EOF)
-        *ended = 1;
-    return n;
+    size_t avail = (size_t)(end - *at);
+    size_t n = avail < KDB_LINE_MAX ? avail : KDB_LINE_MAX;
+    const char* lf = (const char*)memchr(*at, '\n', n);
+    if (lf)
+        n = (size_t)(lf - *at) + 1;
+    memcpy(buf, *at, n);
+    buf[n] = '\0';
+    *at += n;
+    *ended = lf != nullptr || *at == end;
+    return (int)n;
 }
 
 // Decimal with leading blanks and a sign, digits up to the first other
@@ -281,9 +279,13 @@ int load_world(WorldDb* db, const char* path)
 {
     if (!db || !db->clubs || !path)
         return 0;
-    FILE* f = sys_fopen(path, "r");
-    if (!f)
+    uint8_t* text = nullptr;
+    size_t size = 0;
+    SysReadResult result = sys_read_file(path, KDB_FILE_MAX_BYTES, &text, &size);
+    if (result == SYS_READ_MISSING || result == SYS_READ_FAILED)
         return 0;
+    // Something that is no world file at all (a folder, a pipe, a huge file)
+    // goes on as a file with no clubs in it: the built-in world serves.
     progress(22, "ASSTS\\KVDB\\WORLD.KDB");
     db->region_count = 0;
     db->nation_count = 0;
@@ -295,16 +297,18 @@ int load_world(WorldDb* db, const char* path)
     st.last_club = -1;
     char buf[KDB_LINE_MAX + 1];
     int ended = 1;
+    const char* at = (const char*)text;
+    const char* end = at + size;
     for (;;)
     {
         int starts_line = ended; // the piece before finished its line
-        if (read_piece(f, buf, &ended) < 0)
+        if (next_piece(&at, end, buf, &ended) < 0)
             break;
         // The rest of an over-long line is never read as a record.
         if (starts_line)
             parse_line(&st, buf);
     }
-    fclose(f);
+    free(text);
 
     if (db->club_count < 2)
     {

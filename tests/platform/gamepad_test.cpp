@@ -2,8 +2,13 @@
 // active pad and the mapping file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/gamepad.h"
@@ -222,6 +227,114 @@ TEST_F(GamepadTest, MappingFileIsLoadedOncePerRun)
     EXPECT_EQ(fake.mappings, text);
     EXPECT_NE(out.find("[CONSOLE] Loaded gamepad mappings from gamecontrollerdb.txt\n"),
               std::string::npos);
+}
+
+// Hostile mapping files, in a folder of the test's own as the working
+// directory: whatever stands in a mapping file's place that is no file of
+// sane size is refused with a log line, and the game goes on without it.
+class GamepadMappingFiles : public GamepadTest
+{
+  protected:
+    char home[512];
+    std::string dir;
+
+    void SetUp() override
+    {
+        GamepadTest::SetUp();
+        ASSERT_NE(getcwd(home, sizeof(home)), nullptr);
+        char tmpl[] = "/tmp/kvpads_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(chdir(tmpl), 0);
+        ASSERT_EQ(mkdir("ASSTS", 0755), 0);
+        ASSERT_EQ(mkdir("ASSTS/SYS", 0755), 0);
+    }
+    void TearDown() override
+    {
+        GamepadTest::TearDown();
+        ASSERT_EQ(chdir(home), 0);
+        std::string cmd = "rm -rf '" + dir + "'";
+        (void)!system(cmd.c_str());
+    }
+};
+
+const char* const PAD_LINE = "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n";
+
+enum Hostile
+{
+    FOLDER,
+    PIPE,
+    SPARSE_4GB, // a real mapping line, then a hole up to 4 GB
+    ONE_MB_AND_A_BYTE,
+};
+
+void make_hostile(const char* path, Hostile kind)
+{
+    if (kind == FOLDER)
+    {
+        ASSERT_EQ(mkdir(path, 0755), 0);
+        return;
+    }
+    if (kind == PIPE)
+    {
+        ASSERT_EQ(mkfifo(path, 0644), 0);
+        return;
+    }
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, PAD_LINE, strlen(PAD_LINE)), (ssize_t)strlen(PAD_LINE));
+    ASSERT_EQ(ftruncate(fd, kind == SPARSE_4GB ? (off_t)4 << 30 : (1 << 20) + 1), 0);
+    close(fd);
+}
+
+struct HostileCase
+{
+    Hostile kind;
+    const char* why;
+} const HOSTILE_CASES[] = {
+    {FOLDER, "not a file"},
+    {PIPE, "not a file"},
+    {SPARSE_4GB, "over 1024 KB"},
+    {ONE_MB_AND_A_BYTE, "over 1024 KB"},
+};
+
+TEST_F(GamepadMappingFiles, HostileFilesAreSkippedWithALogLine)
+{
+    for (const HostileCase& c : HOSTILE_CASES)
+    {
+        make_hostile("gamecontrollerdb.txt", c.kind);
+        make_hostile("ASSTS/SYS/GAMEPAD.TXT", c.kind);
+        fake.mapping_calls = 0;
+        testing::internal::CaptureStdout();
+        pad_init();
+        std::string out = testing::internal::GetCapturedStdout();
+        pad_shutdown();
+        EXPECT_EQ(fake.mapping_calls, 0) << c.why;
+        const std::string beside = "[CONSOLE] Skipped gamepad mappings gamecontrollerdb.txt: ";
+        const std::string data = "[CONSOLE] Skipped gamepad mappings ASSTS\\SYS\\GAMEPAD.TXT: ";
+        EXPECT_NE(out.find(beside + c.why + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(data + c.why + "\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Loaded gamepad mappings"), std::string::npos) << out;
+        std::string cmd = "rm -rf gamecontrollerdb.txt ASSTS/SYS/GAMEPAD.TXT";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+}
+
+TEST_F(GamepadMappingFiles, AfterARefusedFileTheDataFoldersFileIsTried)
+{
+    make_hostile("gamecontrollerdb.txt", SPARSE_4GB);
+    FILE* f = fopen("ASSTS/SYS/GAMEPAD.TXT", "wb");
+    ASSERT_NE(f, nullptr);
+    fputs(PAD_LINE, f);
+    fclose(f);
+    testing::internal::CaptureStdout();
+    pad_init();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fake.mapping_calls, 1);
+    EXPECT_EQ(fake.mappings, PAD_LINE);
+    EXPECT_NE(out.find("[CONSOLE] Loaded gamepad mappings from ASSTS\\SYS\\GAMEPAD.TXT\n"),
+              std::string::npos)
+        << out;
 }
 
 } // namespace

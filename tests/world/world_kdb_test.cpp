@@ -332,3 +332,84 @@ TEST_F(WorldKdb, OverLongFolderTriesNoRosterFile)
     ASSERT_EQ(load_world(&g_world_db, (folder2 + "/WORLD.KDB").c_str()), 1);
     EXPECT_STREQ(g_world_db.clubs[0].players[0].name, "R.C0S0");
 }
+
+// A world file that is no world file at all is refused before it is read,
+// and the built-in world serves, as for a damaged file.
+TEST_F(WorldKdb, HostileWorldFilesGiveTheBuiltInWorld)
+{
+    const std::string head = small_world(3); // what a slow read would find first
+    struct
+    {
+        const char* what;
+        Hostile kind;
+        off_t size;
+    } cases[] = {
+        {"folder", HOSTILE_FOLDER, 0},
+        {"pipe", HOSTILE_PIPE, 0},
+        {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
+        {"64 MB and a byte", HOSTILE_SPARSE, ((off_t)64 << 20) + 1},
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string p = place_hostile("WORLD.KDB", c.kind, head, c.size);
+        EXPECT_EQ(load_world(&g_world_db, p.c_str()), 0);
+        ASSERT_EQ(g_world_db.club_count, 2);
+        EXPECT_STREQ(g_world_db.clubs[0].name, "Brovik United");
+        EXPECT_STREQ(g_world_db.clubs[1].name, "Talmy Athletic");
+        EXPECT_EQ(g_world_db.clubs[1].squad_count, 20);
+        EXPECT_STREQ(g_world_db.regions[0].name, "World");
+        ASSERT_EQ(remove(p.c_str()), 0);
+    }
+}
+
+// A roster file that is no roster file at all is refused whole: the world
+// loads and every squad is completed by the game's own rules.
+TEST_F(WorldKdb, HostileRosterFilesLeaveGeneratedSquads)
+{
+    const std::string head = roster_file(3, 3); // a whole roster before the hole
+    struct
+    {
+        const char* what;
+        Hostile kind;
+        off_t size;
+    } cases[] = {
+        {"folder", HOSTILE_FOLDER, 0},
+        {"pipe", HOSTILE_PIPE, 0},
+        {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
+        {"16 MB and a byte", HOSTILE_SPARSE, ((off_t)16 << 20) + 1},
+    };
+    std::string world = write("WORLD.KDB", small_world(3));
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string p = place_hostile("PLAYERS.KDB", c.kind, head, c.size);
+        EXPECT_EQ(load_world(&g_world_db, world.c_str()), 1);
+        ASSERT_EQ(g_world_db.club_count, 3);
+        for (int i = 0; i < 3; i++)
+        {
+            EXPECT_EQ(g_world_db.clubs[i].squad_count, 20);
+            EXPECT_STRNE(g_world_db.clubs[i].players[0].name, "R.C0S0"); // generated
+        }
+        ASSERT_EQ(remove(p.c_str()), 0);
+    }
+}
+
+// Line ends of every kind, a NUL inside a line and a last line without its
+// line feed read as they always have.
+TEST_F(WorldKdb, LineEndsOfEveryKind)
+{
+    std::string text = small_world(2);
+    text += "T|2|0|CRL|Carriage Club|1|2|3|4|5|0|50|100|51\r\n";
+    text += std::string("T|3|0|NUL|Nul Club|1|2|3|4|5|0|50|100|52\0|junk\n", 47);
+    text += "\n\r\n";
+    text += "T|4|0|END|Last Club|1|2|3|4|5|0|50|100|53"; // no line feed
+    ASSERT_EQ(load(text), 1);
+    ASSERT_EQ(g_world_db.club_count, 5);
+    EXPECT_STREQ(g_world_db.clubs[2].name, "Carriage Club");
+    EXPECT_EQ(g_world_db.clubs[2].ovr, 51);
+    EXPECT_STREQ(g_world_db.clubs[3].name, "Nul Club");
+    EXPECT_EQ(g_world_db.clubs[3].ovr, 52);
+    EXPECT_STREQ(g_world_db.clubs[4].name, "Last Club");
+    EXPECT_EQ(g_world_db.clubs[4].ovr, 53);
+}

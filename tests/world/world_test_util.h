@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,33 @@ struct WorldFiles : ::testing::Test
         {
             fwrite(text.data(), 1, text.size(), f);
             fclose(f);
+        }
+        return p;
+    }
+
+    // Something in a data file's place that is no file of a sane size.
+    enum Hostile
+    {
+        HOSTILE_FOLDER,
+        HOSTILE_PIPE,   // opening it would wait for a writer
+        HOSTILE_SPARSE, // `head`, then a hole up to `size` bytes (no disk used)
+    };
+
+    std::string place_hostile(const char* name, Hostile kind, const std::string& head = "",
+                              off_t size = 0) const
+    {
+        std::string p = path(name);
+        if (kind == HOSTILE_FOLDER)
+            EXPECT_EQ(mkdir(p.c_str(), 0755), 0);
+        else if (kind == HOSTILE_PIPE)
+            EXPECT_EQ(mkfifo(p.c_str(), 0644), 0);
+        else
+        {
+            int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            EXPECT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, head.data(), head.size()), (ssize_t)head.size());
+            EXPECT_EQ(ftruncate(fd, size), 0);
+            close(fd);
         }
         return p;
     }
