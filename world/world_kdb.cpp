@@ -297,6 +297,12 @@ int load_world(WorldDb* db, const char* path)
     int ended = 1;
     for (;;)
     {
+        // Ctrl+C or TERM while a long file loads: the program is closing.
+        if (sys_quit_signalled())
+        {
+            fclose(f);
+            return 0;
+        }
         int starts_line = ended; // the piece before finished its line
         if (read_piece(f, buf, &ended) < 0)
             break;
