@@ -108,7 +108,17 @@ static uint8_t* read_reel_file(int32_t slot, size_t* out_size)
     FILE* f = sys_fopen(path, "rb");
     if (!f)
         return nullptr;
-    size_t cap = REEL_MAX_BYTES + 1; // one more byte shows an over-long file
+    // Sized to the file rather than to the largest reel (the archive reads
+    // every slot); one more byte shows a file that is longer than it said.
+    long length = -1;
+    if (fseek(f, 0, SEEK_END) == 0)
+        length = ftell(f);
+    if (length < 0 || (unsigned long)length > REEL_MAX_BYTES || fseek(f, 0, SEEK_SET) != 0)
+    {
+        fclose(f);
+        return nullptr;
+    }
+    size_t cap = (size_t)length + 1;
     uint8_t* buf = (uint8_t*)malloc(cap);
     size_t size = 0;
     if (buf)
@@ -116,7 +126,7 @@ static uint8_t* read_reel_file(int32_t slot, size_t* out_size)
         size_t got;
         while (size < cap && (got = fread(buf + size, 1, cap - size, f)) > 0)
             size += got;
-        if (ferror(f) || size > REEL_MAX_BYTES)
+        if (ferror(f) || size > (size_t)length)
         {
             free(buf);
             buf = nullptr;
