@@ -2,9 +2,12 @@
 // same slot file, which must agree on whether the reel is there. A refused
 // reel leaves the record empty; a loaded one starts every one of its clips.
 // Each input is tried as it is and once more with its checksum made right.
-// The archive draws every listed reel, and the first and last clips play
-// through the clip player and the VAR monitor at their first, middle and
-// last frames.
+// The archive draws every listed reel, and every clip starts in the clip
+// player. Drawing a match picture is what an input costs most, so one clip
+// (picked by the input's hash) is drawn through the clip player and the VAR
+// monitor at one playhead (first, middle or last frame, by the hash too):
+// over the run every clip place and playhead is drawn, and each input stays
+// cheap.
 #include <string.h>
 
 #include <vector>
@@ -32,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-static void try_reel(const uint8_t* data, size_t size)
+static void try_reel(const uint8_t* data, size_t size, uint32_t pick)
 {
     fuzz_write_file("ASSTS/KVDB/HGL_3.SAV", data, size);
     int32_t listed = list_highlight_reels();
@@ -57,28 +60,25 @@ static void try_reel(const uint8_t* data, size_t size)
                fuzz_text_ended(r->motm_name, sizeof(r->motm_name)));
     draw_highlights_archive(s_canvas);
     for (int32_t i = 0; i < r->clip_count; i++)
-    {
         FUZZ_CHECK(start_clip_replay(reel, i) == 1);
-        if (i != 0 && i != r->clip_count - 1)
-            continue;
-        const float last = (float)(g_clip_match.replay.window_length - 1);
-        const float playheads[3] = {0.0f, last * 0.5f, last};
-        for (float p : playheads)
-        {
-            g_clip_match.phase = PHASE_REPLAY;
-            g_clip_match.replay.playhead = p;
-            draw_clip_player(s_canvas, &g_clip_match, r->clip_count);
-            g_clip_match.phase = PHASE_VAR_REVIEW;
-            draw_replay_view(s_canvas, &g_clip_match, p);
-        }
-    }
     FUZZ_CHECK(start_clip_replay(reel, r->clip_count) == 0);
+
+    FUZZ_CHECK(start_clip_replay(reel, (int32_t)(pick % (uint32_t)r->clip_count)) == 1);
+    const float last = (float)(g_clip_match.replay.window_length - 1);
+    const float playheads[3] = {0.0f, last * 0.5f, last};
+    const float p = playheads[(pick / HIGHLIGHT_MAX_CLIPS) % 3];
+    g_clip_match.phase = PHASE_REPLAY;
+    g_clip_match.replay.playhead = p;
+    draw_clip_player(s_canvas, &g_clip_match, r->clip_count);
+    g_clip_match.phase = PHASE_VAR_REVIEW;
+    draw_replay_view(s_canvas, &g_clip_match, p);
     free_highlight_reel(reel);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    try_reel(data, size);
+    const uint32_t pick = hash_fnv1a(data, size);
+    try_reel(data, size, pick);
 
     // The same file with a checksum over everything after it.
     if (size < REEL_HEADER_BYTES)
@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t* f = s_sealed.data();
     fuzz_put_u32(f + 8, hash_fnv1a(f + 12, size - 12));
     if (memcmp(f + 8, data + 8, 4) != 0)
-        try_reel(f, size);
+        try_reel(f, size, pick);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,33 @@ static void save_seeds(void)
     seed("options", "short.cfg", head(opts, 43));
 }
 
+// Pieces separated by NUL: VRNX_RES, VORNEX_RES, then the arguments.
+static void cmdline_seed(const char* name, std::initializer_list<const char*> pieces)
+{
+    Bytes b;
+    bool first = true;
+    for (const char* p : pieces)
+    {
+        if (!first)
+            b.push_back(0);
+        first = false;
+        b.insert(b.end(), p, p + strlen(p));
+    }
+    seed("cmdline", name, b);
+}
+
+static void cmdline_seeds(void)
+{
+    cmdline_seed("none", {"", ""});
+    cmdline_seed("bench", {"", "", "-bench", "60", "-out", "b.log", "-weather", "rain", "-hour",
+                           "20", "-home", "5", "-away", "6", "-nolight", "--nojit", "-lowram"});
+    cmdline_seed("trailer", {"", "", "-trailer", "all", "-manual", "/penalty", "-cue", "LOOP"});
+    cmdline_seed("trailer_help", {"", "", "--t", "help", "-dive", "interactive"});
+    cmdline_seed("sizes", {"640x480", "800*600", "-res", "=", "1024x768", "--1280x720"});
+    cmdline_seed("big", {"99999999999x240", "", "-bench", "99999999999999999999", "-hour",
+                         "-4294967311", "-res:4294967936x480"});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -425,6 +453,7 @@ int main(int argc, char** argv)
     roster_seeds(data);
     texture_seeds(data);
     pad_mapping_seeds();
+    cmdline_seeds();
     fuzz_enter_temp_folder(nullptr,
                            nullptr); // the game saves into ASSTS/KVDB of the working folder
     save_seeds();

@@ -290,7 +290,7 @@ static int parse_colour_line(const char* p, long long out[3])
     return 1;
 }
 
-int palette_load_text(const char* path)
+int palette_read_text(const char* path, Palette* out)
 {
     FILE* f = sys_fopen(path, "rb");
     if (!f)
@@ -316,7 +316,15 @@ int palette_load_text(const char* path)
         return 0;
     for (int i = count; i < PAL_COLOURS; i++)
         memcpy(pal.rgb[i], pal.rgb[count - 1], 3);
+    *out = pal;
+    return count;
+}
 
+int palette_load_text(const char* path)
+{
+    Palette pal;
+    if (!palette_read_text(path, &pal))
+        return 0;
     g_palette = pal;
     vga_palette_to_floats();
     pal_build_light_tables(&g_palette);

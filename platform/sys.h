@@ -133,8 +133,8 @@ int sys_write_file_atomic(const char* path, const void* data, size_t size);
 // ---- quit signals ------------------------------------------------------------
 
 // From here on Ctrl+C (SIGINT) and SIGTERM only raise a flag, so that the
-// main loop can end the way a closed window ends it; a second signal ends the
-// program at once. 1 ok.
+// start-up and the main loop can end the way a closed window ends the loop;
+// further signals raise it again and never end the program mid-way. 1 ok.
 int sys_catch_quit_signals(void);
 int sys_quit_signalled(void); // 1 once a quit signal has arrived
 

@@ -665,9 +665,9 @@ int sys_catch_quit_signals(void)
     memset(&act, 0, sizeof(act));
     act.sa_handler = sys_on_quit_signal;
     sigemptyset(&act.sa_mask);
-    // Restart interrupted calls; the handler goes after one use, so a game
-    // stuck somewhere still ends on the second Ctrl+C.
-    act.sa_flags = SA_RESTART | SA_RESETHAND;
+    // Restart interrupted calls. The handler stays: a second Ctrl+C or TERM
+    // must not kill the game halfway through writing a save.
+    act.sa_flags = SA_RESTART;
     int ok = sigaction(SIGINT, &act, NULL) == 0;
     if (sigaction(SIGTERM, &act, NULL) != 0)
         ok = 0;

@@ -14,6 +14,7 @@
 #include "platform/le_bytes.h"
 #include "platform/palette.h"
 #include "platform/sys.h"
+#include "platform/text_number.h"
 #include "render3d/render3d.h"
 #include "shaders/present.h"
 
@@ -156,16 +157,19 @@ int platfrm_set_resolution(int w, int h)
 
 // ---- start-up size --------------------------------------------------------------
 
+// "WxH" or "W*H" as "%dx%d" reads it, both positive. A number beyond the
+// int32 range is no size at all (it must not wrap into a small one).
 static int parse_size(const char* s, int* w, int* h)
 {
-    int a = 0, b = 0;
-    if ((sscanf(s, "%dx%d", &a, &b) == 2 || sscanf(s, "%d*%d", &a, &b) == 2) && a > 0 && b > 0)
-    {
-        *w = a;
-        *h = b;
-        return 1;
-    }
-    return 0;
+    int32_t a, b;
+    const char* p;
+    if (text_read_i32(s, &a, &p) != TEXT_NUMBER_OK || (*p != 'x' && *p != '*'))
+        return 0;
+    if (text_read_i32(p + 1, &b, NULL) != TEXT_NUMBER_OK || a <= 0 || b <= 0)
+        return 0;
+    *w = a;
+    *h = b;
+    return 1;
 }
 
 void platfrm_set_command_line(const char* line)

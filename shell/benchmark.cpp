@@ -6,6 +6,7 @@
 #include "shell/benchmark.h"
 #include "presentation/stadium.h"
 
+#include <errno.h>
 #include <string.h>
 
 #include "match/kickoff.h"
@@ -41,8 +42,8 @@ void bench_setup_fixture(void)
 
     const Club* hc = world_club(&g_world_db, home);
     const Club* ac = world_club(&g_world_db, away);
-    setup_match(&g_match, &g_world_db, home, away, hc ? hc->formation : 0,
-                ac ? ac->formation : 0, CONTROL_CPU, CONTROL_CPU, 5, 0);
+    setup_match(&g_match, &g_world_db, home, away, hc ? hc->formation : 0, ac ? ac->formation : 0,
+                CONTROL_CPU, CONTROL_CPU, 5, 0);
     g_match.tv_goal_replays = 0;
     g_match.show_radar = 1;
     g_match.show_momentum_bar = 1;
@@ -59,8 +60,7 @@ void bench_report_reset(BenchmarkReport* r)
     r->ms_max = 0.0f;
 }
 
-void bench_add_frame(BenchmarkReport* r, int64_t t0, int64_t t1, int64_t t2, int64_t t3,
-                     int64_t t4)
+void bench_add_frame(BenchmarkReport* r, int64_t t0, int64_t t1, int64_t t2, int64_t t3, int64_t t4)
 {
     if (r->frames >= BENCH_MAX_FRAMES)
         return;
@@ -101,8 +101,10 @@ static double per_second(double ms)
 
 void bench_write_report(FILE* out, const BenchmarkReport* r)
 {
-    static const char eq[] = "======================================================================";
-    static const char dash[] = "----------------------------------------------------------------------";
+    static const char eq[] =
+        "======================================================================";
+    static const char dash[] =
+        "----------------------------------------------------------------------";
     const RenderProfile* p = &g_render_profile;
     const int32_t n = r->frames;
     const double per = n > 0 ? (double)n : 1.0;
@@ -138,8 +140,9 @@ void bench_write_report(FILE* out, const BenchmarkReport* r)
     fprintf(out, "Fixture:          %s (%d) vs %s (%d)\n", g_match.teams[0].name,
             g_match.teams[0].strength, g_match.teams[1].name, g_match.teams[1].strength);
     fprintf(out, "Stadium / Mow:    %s | %s\n", STADIUM_TIER_NAMES[tier], MOW_PATTERN_NAMES[mow]);
-    fprintf(out, "Environment:      %s | %02d:00 | Attendance: %d%%\n", weather, g_bench_hour,
-            g_match.conditions.attendance);
+    // The hour the match was played at: the match keeps "-hour" to 12..22.
+    fprintf(out, "Environment:      %s | %02d:00 | Attendance: %d%%\n", weather,
+            g_match.conditions.kickoff_hour, g_match.conditions.attendance);
     fprintf(out, "%s\n", dash);
     fprintf(out, "Benchmark Frames: %d frames (warmup: %d)\n", n, BENCH_WARMUP);
     fprintf(out, "Benchmark Time:   %.2f seconds\n", r->ms_sum / 1000.0);
@@ -217,12 +220,37 @@ void run_benchmark(Camera* camera, Canvas canvas)
     g_render_profile.enabled = 0;
 
     bench_sort_times(g_frame_times, report.frames);
-    FILE* log = g_bench_log_path[0] ? fopen(g_bench_log_path, "w") : nullptr;
-    bench_write_report(stdout, &report);
+    bench_write_report_and_log(&report, g_bench_log_path);
+}
+
+// A log that could not be written is said on standard error: the run must
+// not look as if the file were there.
+static void say_log_failed(const char* path, int error)
+{
+    fprintf(stderr, "-out: cannot write %s (%s); the report went to standard output only\n", path,
+            strerror(error));
+    fflush(stderr);
+}
+
+void bench_write_report_and_log(const BenchmarkReport* report, const char* log_path)
+{
+    FILE* log = nullptr;
+    int open_error = 0;
+    if (log_path && log_path[0])
+    {
+        log = fopen(log_path, "w");
+        open_error = errno;
+    }
+    bench_write_report(stdout, report);
     fflush(stdout);
+    if (log_path && log_path[0] && !log)
+        say_log_failed(log_path, open_error);
     if (log)
     {
-        bench_write_report(log, &report);
-        fclose(log);
+        bench_write_report(log, report);
+        const int write_failed = fflush(log) != 0 || ferror(log);
+        const int write_error = errno;
+        if (fclose(log) != 0 || write_failed)
+            say_log_failed(log_path, write_failed ? write_error : errno);
     }
 }

@@ -27,7 +27,6 @@ struct BenchmarkReport
 // Milliseconds of each measured frame; sorted ascending before the report.
 extern float g_frame_times[BENCH_MAX_FRAMES];
 
-
 // Plays and measures the match, prints the report and writes the log.
 void run_benchmark(Camera* camera, Canvas canvas);
 
@@ -44,3 +43,6 @@ void bench_add_frame(BenchmarkReport* report, int64_t t0, int64_t t1, int64_t t2
 void bench_sort_times(float* times, int32_t count);
 // The report's lines (the frame times already sorted).
 void bench_write_report(FILE* out, const BenchmarkReport* report);
+// The report to standard output, then the same lines to the log at log_path
+// (none when empty); a log that cannot be written is said on standard error.
+void bench_write_report_and_log(const BenchmarkReport* report, const char* log_path);

@@ -1,10 +1,11 @@
 // cmdline.cpp -- the program's own start-up switches.
 #include "shell/cmdline.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
+
+#include "platform/clamp.h"
+#include "platform/text_number.h"
 
 int32_t g_benchmark_mode;
 int32_t g_bench_frames = 300;
@@ -26,17 +27,22 @@ static int is_option(const char* arg, const char* a, const char* b)
 // number counts as absent (-1), so "-home x" does not quietly pick club 0.
 static int32_t club_argument(const char* text)
 {
-    const char* p = text;
-    if (*p == '+' || *p == '-')
-        p++;
-    if (*p < '0' || *p > '9')
+    if (text[0] != '+' && text[0] != '-' && (text[0] < '0' || text[0] > '9'))
         return -1;
-    errno = 0;
-    char* end = NULL;
-    long value = strtol(text, &end, 10);
-    if (*end != 0 || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+    int32_t value;
+    const char* end;
+    if (text_read_i32(text, &value, &end) != TEXT_NUMBER_OK || *end != 0)
         return -1;
-    return (int32_t)value;
+    return value;
+}
+
+// A number as atoi reads it, except that one beyond the int32 range is held
+// at its end instead of wrapping into some other value.
+static int32_t number_argument(const char* text)
+{
+    int32_t value;
+    text_read_i32(text, &value, NULL);
+    return value;
 }
 
 static int32_t weather_argument(const char* text)
@@ -74,12 +80,7 @@ void shell_parse_command_line(int argc, char** argv)
             g_benchmark_mode = 1;
             if (next && next[0] >= '0' && next[0] <= '9')
             {
-                int frames = atoi(next);
-                if (frames < 30)
-                    frames = 30;
-                if (frames > 2048)
-                    frames = 2048;
-                g_bench_frames = frames;
+                g_bench_frames = clamp_i32(number_argument(next), 30, 2048);
                 i++;
             }
         }
@@ -95,7 +96,7 @@ void shell_parse_command_line(int argc, char** argv)
         {
             if (next)
             {
-                g_bench_hour = atoi(next);
+                g_bench_hour = number_argument(next);
                 i++;
             }
         }

@@ -7,6 +7,7 @@
 
 #include "match/match_record.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/raw_image.h"
 #include "platform/staging.h"
@@ -185,6 +186,13 @@ static void progress_direct(int percent, const char* title, const char* detail)
     vga_draw_boot_progress(percent, title, detail);
 }
 
+// The window was closed, or Ctrl+C or TERM came: the start-up stops at the
+// next step and the program ends as it does from the main loop.
+int shell_quit_requested(void)
+{
+    return g_quit_request || sys_quit_signalled();
+}
+
 static void clear_canvas(void)
 {
     if (g_canvas)
@@ -199,10 +207,14 @@ int shell_load(ShellCamera* camera)
     clear_canvas();
 
     progress_direct(0, "Initializing Engine Subsystems", "Configuring Video & Palette");
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(6, "Engine Initialized", "Mode X (320x240 Planar)");
     if (g_low_ram)
         g_no_pair_table = 1;
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(12, "Initializing Lighting Engine",
              g_low_ram ? "4KB L1 LUT + x86-32 JIT" : "Probing RAM & Emitting JIT");
@@ -212,10 +224,14 @@ int shell_load(ShellCamera* camera)
         g_lighting_on = 0;
         g_lighting.on = 0;
     }
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(16, "Lighting Ready",
              g_pair_shade_table ? "C LUT Shader (2MB Pair-LUT)" : "C LUT Shader (4KB L1 LUT)");
     shell_build_camera(camera, g_canvas_width, g_canvas_height);
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(20, "Allocating World Database", "211 Nations / 440 Leagues / 5357 Clubs");
     if (!world_db_alloc(&g_world_db))
@@ -223,25 +239,34 @@ int shell_load(ShellCamera* camera)
         printf("Failed to allocate Korvell database\n");
         fflush(stdout);
         engine_shutdown();
-        return 0;
+        return SHELL_LOAD_FAILED;
     }
-    if (!load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB") &&
-        !load_world(&g_world_db, "../ASSTS/KVDB/WORLD.KDB"))
+    // The world reader stops early on a quit signal; no second try then.
+    if (!load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB") && !shell_quit_requested() &&
+        !load_world(&g_world_db, "../ASSTS/KVDB/WORLD.KDB") && !shell_quit_requested())
         build_fallback_world();
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(68, "Loading Sprites & Graphics", "ASSTS\\KVDB\\KV_*.RAW");
     memset(g_raw_images, 0, sizeof(g_raw_images));
     for (int i = 0; i < RAW_IMAGE_COUNT; i++)
         load_raw_image(&g_raw_images[i], g_raw_image_files[i].name, g_raw_image_files[i].width,
                        g_raw_image_files[i].height);
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(74, "Loading Audio & Chants", "ASSTS\\SOUND\\KV_*.WAV");
     load_match_sfx();
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(94, "Initializing Input & Options", "Gamepad / ASSTS\\KVDB\\KV_OPTS.CFG");
     reset_pad_axes();
     options_load();
     apply_options();
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress(97, "Preparing Competition Rosters", "Syncing Team Pickers & Career");
     memset(&g_home_picker, 0, sizeof(g_home_picker));
@@ -253,16 +278,20 @@ int shell_load(ShellCamera* camera)
     memset(&g_career_picker, 0, sizeof(g_career_picker));
     picker_sync(&g_career_picker);
     picker_modest_club(&g_career_picker);
+    if (shell_quit_requested())
+        return SHELL_LOAD_QUIT;
 
     progress_direct(100, "Initialization Complete", "Entering Simulation...");
     // The last picture stays up a moment even on a fast machine.
     const int64_t start = platfrm_time_us();
     while (platfrm_time_us() - start < SHELL_BOOT_PAUSE_US)
     {
+        if (shell_quit_requested())
+            return SHELL_LOAD_QUIT;
     }
     clear_canvas();
     shell_build_context(&g_shell_context);
-    return 1;
+    return SHELL_LOAD_DONE;
 }
 
 // ---- shutdown --------------------------------------------------------------------
@@ -329,13 +358,16 @@ int shell_main(int argc, char** argv)
     }
 
     ShellCamera camera;
-    if (!shell_load(&camera))
+    const int loaded = shell_quit_requested() ? SHELL_LOAD_QUIT : shell_load(&camera);
+    if (loaded == SHELL_LOAD_FAILED)
         return 1;
 
     g_shell_canvas = vga_canvas();
-    if (g_benchmark_mode)
+    if (loaded == SHELL_LOAD_QUIT || g_benchmark_mode)
     {
-        run_benchmark(&camera, g_shell_canvas);
+        // A quit during the start-up skips the benchmark and the menus alike.
+        if (loaded == SHELL_LOAD_DONE)
+            run_benchmark(&camera, g_shell_canvas);
         free(g_pair_shade_table);
         g_pair_shade_table = NULL;
         shell_shutdown(0);

@@ -29,9 +29,18 @@ void shell_fill_engine_config(EngineConfig* config);
 // The listener camera: at the origin looking down +z, with its view,
 // projection and combined matrices for a canvas of the given size.
 void shell_build_camera(ShellCamera* camera, int canvas_width, int canvas_height);
-// The loading screen's steps after the engine is up; 0 when the world
-// database cannot be allocated (the engine is shut down then).
+// What shell_load ended with.
+enum ShellLoadResult
+{
+    SHELL_LOAD_FAILED = 0, // no world database: the engine is shut down
+    SHELL_LOAD_DONE = 1,
+    SHELL_LOAD_QUIT = 2, // a quit request stopped it; shell_shutdown(0) is due
+};
+
+// The loading screen's steps after the engine is up; a ShellLoadResult.
 int shell_load(ShellCamera* camera);
+// 1 when the window was closed or Ctrl+C or TERM came.
+int shell_quit_requested(void);
 // Releases what the shell holds, then the engine. loop_path: the main loop
 // ran (not the benchmark).
 void shell_shutdown(int loop_path);

@@ -153,7 +153,8 @@ extern WorldDb g_world_db;
 // Reads WORLD.KDB (and PLAYERS.KDB beside it) into db, whose four arrays must
 // already be allocated. 1 when two or more clubs were read. A file that does
 // not open changes nothing and gives 0; one with fewer than two clubs leaves
-// the built-in world in db and gives 0.
+// the built-in world in db and gives 0. A quit signal (Ctrl+C, TERM) stops
+// the reading with 0 and db partly filled: the program is closing.
 int load_world(WorldDb* db, const char* path);
 
 // Fills g_world_db with the built-in two-club world, squads completed.

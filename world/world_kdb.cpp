@@ -301,6 +301,12 @@ int load_world(WorldDb* db, const char* path)
     const char* end = at + size;
     for (;;)
     {
+        // Ctrl+C or TERM while a long file loads: the program is closing.
+        if (sys_quit_signalled())
+        {
+            free(text);
+            return 0;
+        }
         int starts_line = ended; // the piece before finished its line
         if (next_piece(&at, end, buf, &ended) < 0)
             break;

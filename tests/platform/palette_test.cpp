@@ -146,6 +146,45 @@ TEST(PaletteFile, OneColourFillsAllAndThe257thIsNotRead)
     expect_colour(255, 63, 0, 0);
 }
 
+// The reading step alone: the count of colours read, the palette filled the
+// way the loader stores it, and nothing touched without a colour.
+TEST(PaletteFile, ReadingStepCountsTheColoursAndFillsLikeTheLoader)
+{
+    struct Case
+    {
+        const char* text;
+        int count;
+        uint8_t first[3], last[3];
+    } cases[] = {
+        {"10 20 30\n", 1, {2, 5, 7}, {2, 5, 7}},
+        {"#FF8000\nnoise\n255 128 0\n-1 2 3\n0 0 255\n", 3, {63, 32, 0}, {0, 0, 63}},
+        {"#12\nhello\n-5 1 1\n\n", 0, {0xAA, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}},
+        {"", 0, {0xAA, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string path = write_file("read.pal", c.text);
+        Palette read;
+        memset(&read, 0xAA, sizeof(read));
+        EXPECT_EQ(palette_read_text(path.c_str(), &read), c.count) << c.text;
+        for (int ch = 0; ch < 3; ch++)
+        {
+            EXPECT_EQ(read.rgb[0][ch], c.first[ch]) << c.text;
+            EXPECT_EQ(read.rgb[PAL_COLOURS - 1][ch], c.last[ch]) << c.text;
+        }
+        if (c.count > 0)
+        {
+            ASSERT_EQ(palette_load_text(path.c_str()), 1);
+            EXPECT_EQ(memcmp(&read, &g_palette, sizeof(read)), 0) << c.text;
+        }
+        unlink(path.c_str());
+    }
+    Palette untouched;
+    memset(&untouched, 0x11, sizeof(untouched));
+    EXPECT_EQ(palette_read_text(temp_path("absent.pal").c_str(), &untouched), 0);
+    EXPECT_EQ(untouched.rgb[0][0], 0x11);
+}
+
 TEST(PaletteFile, MissingOrUselessFileFailsAndChangesNothing)
 {
     std::string path = write_file("good.pal", "10 20 30\n");

@@ -2,6 +2,7 @@
 // path's colour table: no window needed.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -132,6 +133,52 @@ TEST(StartSize, EnvironmentAndCommandLine)
     platfrm_parse_resolution();
     EXPECT_EQ(g_video.size_chosen, 0);
     EXPECT_EQ(g_canvas_width, 320);
+}
+
+// A size whose number is beyond the int32 range is no size: "%d" would have
+// wrapped 2^32 + 640 into 640.
+TEST(StartSize, NumbersBeyondTheIntegerRangeAreNoSize)
+{
+    struct Case
+    {
+        const char* env;
+        const char* command_line;
+        int chosen, width, height;
+    } cases[] = {
+        {"4294967936x480", "korvell", 0, 320, 240},
+        {"640x4294967776", "korvell", 0, 320, 240},
+        {"99999999999999999999x240", "korvell", 0, 320, 240},
+        {"-640x480", "korvell", 0, 320, 240},
+        {"640x0", "korvell", 0, 320, 240},
+        {nullptr, "korvell -res 4294967936*480", 0, 320, 240},
+        {nullptr, "korvell -res=2147483648x480", 0, 320, 240},
+        {"2147483647x2", "korvell", 1, INT32_MAX, 2},
+        {" 640x 480 and more", "korvell", 1, 640, 480},
+        {"640*400", "korvell", 1, 640, 400},
+        // A refused variable leaves the command line its say.
+        {"4294967936x480", "korvell -res 800x600", 1, 800, 600},
+    };
+    for (const Case& c : cases)
+    {
+        unsetenv("VORNEX_RES");
+        if (c.env)
+            setenv("VRNX_RES", c.env, 1);
+        else
+            unsetenv("VRNX_RES");
+        platfrm_set_command_line(c.command_line);
+        g_video.size_chosen = 0;
+        g_canvas_width = 320;
+        g_canvas_height = 240;
+        platfrm_parse_resolution();
+        const char* what = c.env ? c.env : c.command_line;
+        EXPECT_EQ(g_video.size_chosen, c.chosen) << what;
+        EXPECT_EQ(g_canvas_width, c.width) << what;
+        EXPECT_EQ(g_canvas_height, c.height) << what;
+    }
+    unsetenv("VRNX_RES");
+    g_video.size_chosen = 0;
+    g_canvas_width = 320;
+    g_canvas_height = 240;
 }
 
 // ---- icon reader ----------------------------------------------------------------

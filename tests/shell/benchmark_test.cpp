@@ -60,8 +60,8 @@ TEST_F(Benchmark, ReportOfAKnownRunLineForLine)
     g_match.teams[0].strength = 70;
     g_match.teams[1].strength = 75;
     g_match.conditions.attendance = 95;
+    g_match.conditions.kickoff_hour = 20;
     g_bench_weather = 1;
-    g_bench_hour = 20;
     RenderProfile* p = &g_render_profile;
     p->pitch_us = 400;
     p->goals_us = 120;
@@ -84,36 +84,33 @@ TEST_F(Benchmark, ReportOfAKnownRunLineForLine)
     bench_sort_times(g_frame_times, r.frames);
 
     const std::string eq(70, '='), dash(70, '-');
-    const std::string expect = eq + "\n" +
-                               "             KORVELL IN-MATCH 2D RENDERER BENCHMARK\n" + eq + "\n" +
-                               "Platform:         Linux x86-64 | OpenGL 320x240 palette canvas\n"
-                               "Fixture:          Club 5 (70) vs Club 6 (75)\n"
-                               "Stadium / Mow:    Tier 2 (Grand Bowl) | Narrow Horiz (26)\n"
-                               "Environment:      RAINY | 20:00 | Attendance: 95%\n" +
-                               dash + "\n" +
-                               "Benchmark Frames: 4 frames (warmup: 10)\n"
-                               "Benchmark Time:   0.02 seconds\n"
-                               "Average FPS:      181.82 FPS\n"
-                               "1% Low FPS:       125.00 FPS\n"
-                               "Min / Max FPS:    125.00 FPS / 250.00 FPS\n"
-                               "Avg Frame Time:   5.50 ms (Min: 4.00 ms, Max: 8.00 ms)\n"
-                               "Avg Visible Act:  10.0 / 26 actors\n" +
-                               dash + "\n" +
-                               "IN-MATCH BREAKDOWN (Per-frame average & % of total frame):\n" +
-                               dash + "\n" +
-                               "1. kv_rndr_match (2D Total):    2.00 ms ( 36.4%)  [500.0 FPS "
-                               "render-only]\n"
-                               "   - Pitch+Stands+Ads+Mark:     0.10 ms (  1.8%)\n"
-                               "   - Goals (Top + Bottom):      0.03 ms (  0.5%)\n"
-                               "   - Actors (Sort+Figures):     0.09 ms (  1.6%)\n"
-                               "   - Match Lighting (C-4K    ):   0.05 ms (  0.9%)\n"
-                               "   - Weather FX:                0.00 ms (  0.0%)\n"
-                               "   - HUD + TV Bug + Radar:      0.04 ms (  0.7%)\n"
-                               "2. vga_flip (Mode X Blit):      2.00 ms ( 36.4%)\n"
-                               "3. kv_sim_update (Match AI):    0.50 ms (  9.1%)\n"
-                               "4. engine_update (Core/IO):     1.00 ms ( 18.2%)\n" +
-                               dash + "\n" + "TOTAL FRAME TIME:               5.50 ms (100.0%)\n" +
-                               eq + "\n";
+    const std::string expect =
+        eq + "\n" + "             KORVELL IN-MATCH 2D RENDERER BENCHMARK\n" + eq + "\n" +
+        "Platform:         Linux x86-64 | OpenGL 320x240 palette canvas\n"
+        "Fixture:          Club 5 (70) vs Club 6 (75)\n"
+        "Stadium / Mow:    Tier 2 (Grand Bowl) | Narrow Horiz (26)\n"
+        "Environment:      RAINY | 20:00 | Attendance: 95%\n" +
+        dash + "\n" +
+        "Benchmark Frames: 4 frames (warmup: 10)\n"
+        "Benchmark Time:   0.02 seconds\n"
+        "Average FPS:      181.82 FPS\n"
+        "1% Low FPS:       125.00 FPS\n"
+        "Min / Max FPS:    125.00 FPS / 250.00 FPS\n"
+        "Avg Frame Time:   5.50 ms (Min: 4.00 ms, Max: 8.00 ms)\n"
+        "Avg Visible Act:  10.0 / 26 actors\n" +
+        dash + "\n" + "IN-MATCH BREAKDOWN (Per-frame average & % of total frame):\n" + dash + "\n" +
+        "1. kv_rndr_match (2D Total):    2.00 ms ( 36.4%)  [500.0 FPS "
+        "render-only]\n"
+        "   - Pitch+Stands+Ads+Mark:     0.10 ms (  1.8%)\n"
+        "   - Goals (Top + Bottom):      0.03 ms (  0.5%)\n"
+        "   - Actors (Sort+Figures):     0.09 ms (  1.6%)\n"
+        "   - Match Lighting (C-4K    ):   0.05 ms (  0.9%)\n"
+        "   - Weather FX:                0.00 ms (  0.0%)\n"
+        "   - HUD + TV Bug + Radar:      0.04 ms (  0.7%)\n"
+        "2. vga_flip (Mode X Blit):      2.00 ms ( 36.4%)\n"
+        "3. kv_sim_update (Match AI):    0.50 ms (  9.1%)\n"
+        "4. engine_update (Core/IO):     1.00 ms ( 18.2%)\n" +
+        dash + "\n" + "TOTAL FRAME TIME:               5.50 ms (100.0%)\n" + eq + "\n";
     EXPECT_EQ(report_text(r), expect);
 }
 
@@ -184,10 +181,10 @@ TEST_F(Benchmark, LightingLabelAndEnvironmentNames)
     for (int w = 0; w < 5; w++)
     {
         g_bench_weather = w;
-        g_bench_hour = 5;
+        g_match.conditions.kickoff_hour = 13;
         g_match.conditions.attendance = 95;
         const std::string line =
-            std::string("Environment:      ") + names[w] + " | 05:00 | Attendance: 95%\n";
+            std::string("Environment:      ") + names[w] + " | 13:00 | Attendance: 95%\n";
         EXPECT_NE(report_text(r).find(line), std::string::npos) << w;
     }
     g_render_profile.mowing_pattern = 6; // unknown: the first
@@ -206,11 +203,11 @@ TEST_F(Benchmark, FixtureFromTheCommandLineOrThePickers)
         int32_t home_arg, away_arg, picker_home, picker_away;
         int32_t home, away;
     } cases[] = {
-        {5, 5, 2, 3, 5, 6},    // the same club twice: the next one away
-        {-1, -1, 2, 3, 2, 3},  // the pickers'
-        {99, 4, 2, 3, 2, 4},   // out of range: the picker's
-        {-1, 9, 8, 8, 8, 0},   // the next after the last is the first
-        {1, -1, 2, 1, 1, 2},   // home from the command line meets the picker's own
+        {5, 5, 2, 3, 5, 6},   // the same club twice: the next one away
+        {-1, -1, 2, 3, 2, 3}, // the pickers'
+        {99, 4, 2, 3, 2, 4},  // out of range: the picker's
+        {-1, 9, 8, 8, 8, 0},  // the next after the last is the first
+        {1, -1, 2, 1, 1, 2},  // home from the command line meets the picker's own
     };
     for (const Case& c : cases)
     {
@@ -224,7 +221,7 @@ TEST_F(Benchmark, FixtureFromTheCommandLineOrThePickers)
     }
 
     // Two computer sides in their own formations, five minutes, no extra
-    // time, the hour kept to the day though the report shows it as given.
+    // time, the hour kept to the day.
     g_bench_home = 4;
     g_bench_away = 7;
     g_bench_hour = 5;
@@ -250,6 +247,32 @@ TEST_F(Benchmark, FixtureFromTheCommandLineOrThePickers)
     g_bench_hour = 30;
     bench_setup_fixture();
     EXPECT_EQ(g_match.conditions.kickoff_hour, 22);
+}
+
+// The report shows the hour the match was played at, whatever "-hour" said.
+TEST_F(Benchmark, ReportShowsTheHourTheMatchUsed)
+{
+    build_picker_world();
+    g_home_picker = TeamPicker{0, 0, 0, 2, 0, 0};
+    g_away_picker = TeamPicker{0, 0, 0, 3, 0, 2};
+    struct Case
+    {
+        int32_t hour_arg;
+        const char* shown;
+    } cases[] = {
+        {99, "22:00"}, {23, "22:00"}, {22, "22:00"},        {15, "15:00"},        {12, "12:00"},
+        {5, "12:00"},  {-7, "12:00"}, {INT32_MAX, "22:00"}, {INT32_MIN, "12:00"},
+    };
+    BenchmarkReport r;
+    bench_report_reset(&r);
+    for (const Case& c : cases)
+    {
+        g_bench_hour = c.hour_arg;
+        bench_setup_fixture();
+        const std::string line =
+            std::string("Environment:      CLEAR | ") + c.shown + " | Attendance: 95%\n";
+        EXPECT_NE(report_text(r).find(line), std::string::npos) << c.hour_arg;
+    }
 }
 
 } // namespace

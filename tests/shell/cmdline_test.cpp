@@ -1,5 +1,6 @@
 // The program's own switches: each option, its value, clamps and bad numbers.
 #include <gtest/gtest.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>
@@ -120,6 +121,43 @@ TEST(CommandLine, NumbersForHourAndClubs)
     // Last argument: nothing.
     s = parse({"-hour"});
     EXPECT_EQ(s.hour, 15);
+}
+
+// Numbers beyond the int32 range are held at its end, then clamped as any
+// other: they never wrap into some small value.
+TEST(CommandLine, NumbersBeyondTheIntegerRangeAreHeldNotWrapped)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int frames, hour, home, away;
+    } cases[] = {
+        {{"-bench", "99999999999999999999"}, 2048, 15, -1, -1},
+        {{"-bench", "2147483648"}, 2048, 15, -1, -1},
+        {{"-bench", "4294967326"}, 2048, 15, -1, -1}, // 2^32 + 30
+        {{"-bench", "2147483647"}, 2048, 15, -1, -1},
+        {{"-bench", "0"}, 30, 15, -1, -1},
+        {{"-bench", "45frames"}, 45, 15, -1, -1},
+        {{"-hour", "99999999999999999999"}, 300, INT32_MAX, -1, -1},
+        {{"-hour", "-99999999999999999999"}, 300, INT32_MIN, -1, -1},
+        {{"-hour", "4294967311"}, 300, INT32_MAX, -1, -1}, // 2^32 + 15
+        {{"-hour", "-2147483648"}, 300, INT32_MIN, -1, -1},
+        {{"-hour", "-2147483649"}, 300, INT32_MIN, -1, -1},
+        {{"-hour", "2147483647"}, 300, INT32_MAX, -1, -1},
+        {{"-hour", "21h"}, 300, 21, -1, -1},
+        {{"-hour", " 7"}, 300, 7, -1, -1},
+        {{"-hour", "x"}, 300, 0, -1, -1},
+        {{"-home", "4294967301", "-away", "2147483648"}, 300, 15, -1, -1}, // 2^32 + 5
+        {{"-home", "2147483647", "-away", "-2147483648"}, 300, 15, INT32_MAX, INT32_MIN},
+    };
+    for (auto& c : cases)
+    {
+        Switches s = parse(c.args);
+        EXPECT_EQ(s.frames, c.frames) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(s.hour, c.hour) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(s.home, c.home) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(s.away, c.away) << c.args[0] << " " << c.args[1];
+    }
 }
 
 TEST(CommandLine, OutPathLongerThan63CharactersIsRefusedNotCut)

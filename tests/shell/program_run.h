@@ -16,10 +16,13 @@ struct ProgramRun
 {
     pid_t pid = -1;
     std::string out_path;
+    std::string err_path; // empty: standard error went to out_path too
 };
 
-// Starts the program with standard output and error in a file.
-inline ProgramRun start_program(const std::string& program, const std::vector<std::string>& args)
+// Starts the program with standard output and error in a file, or with
+// standard error in a file of its own.
+inline ProgramRun start_program(const std::string& program, const std::vector<std::string>& args,
+                                bool error_apart = false)
 {
     ProgramRun run;
     char tmpl[] = "/tmp/korvell_run_XXXXXX";
@@ -27,6 +30,18 @@ inline ProgramRun start_program(const std::string& program, const std::vector<st
     if (fd < 0)
         return run;
     run.out_path = tmpl;
+    int err_fd = fd;
+    if (error_apart)
+    {
+        char err_tmpl[] = "/tmp/korvell_err_XXXXXX";
+        err_fd = mkstemp(err_tmpl);
+        if (err_fd < 0)
+        {
+            close(fd);
+            return run;
+        }
+        run.err_path = err_tmpl;
+    }
     run.pid = fork();
     if (run.pid == 0)
     {
@@ -37,7 +52,7 @@ inline ProgramRun start_program(const std::string& program, const std::vector<st
         asan += asan.empty() ? "detect_leaks=0" : ":detect_leaks=0";
         setenv("ASAN_OPTIONS", asan.c_str(), 1);
         dup2(fd, 1);
-        dup2(fd, 2);
+        dup2(err_fd, 2);
         std::vector<char*> argv;
         argv.push_back((char*)program.c_str());
         for (auto& a : args)
@@ -47,6 +62,8 @@ inline ProgramRun start_program(const std::string& program, const std::vector<st
         _exit(127);
     }
     close(fd);
+    if (err_fd != fd)
+        close(err_fd);
     return run;
 }
 
@@ -73,4 +90,3 @@ inline std::string read_all(const std::string& path)
     s << f.rdbuf();
     return s.str();
 }
-

@@ -190,8 +190,8 @@ TEST(Program, BenchmarkPrintsItsReportAndWritesTheSameLinesToTheLog)
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string log = std::string(tmpl) + "/b.log";
 
-    ProgramRun run = start_program(PROGRAM, {"-bench", "60", "-out", log, "-weather", "rain",
-                                             "-hour", "20"});
+    ProgramRun run =
+        start_program(PROGRAM, {"-bench", "60", "-out", log, "-weather", "rain", "-hour", "20"});
     ASSERT_GT(run.pid, 0);
     int code = wait_program(run, 120000);
     std::string out = read_all(run.out_path);
@@ -242,9 +242,64 @@ TEST(Program, BenchmarkFixtureFromTheCommandLine)
     ASSERT_EQ(lines.size(), 31u) << out;
     EXPECT_EQ(lines[4].rfind("Fixture:          " + home + " (", 0), 0u) << lines[4];
     EXPECT_NE(lines[4].find(" vs " + away + " ("), std::string::npos) << lines[4];
-    EXPECT_EQ(lines[6], "Environment:      SNOWY | 05:00 | Attendance: 95%");
+    EXPECT_EQ(lines[6], "Environment:      SNOWY | 12:00 | Attendance: 95%") << "as played";
     EXPECT_EQ(lines[8], "Benchmark Frames: 30 frames (warmup: 10)") << "at least 30";
     EXPECT_EQ(lines[22].rfind("   - Match Lighting (OFF     ):", 0), 0u) << lines[22];
+}
+
+// A log the benchmark cannot write is said on standard error, one line
+// naming the path; the report is on standard output all the same. The hour
+// shown is the one the match was played at.
+TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    char tmpl[] = "/tmp/korvell_out_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    struct Case
+    {
+        std::string path;
+        const char* reason; // null: the log is written, nothing said
+    } cases[] = {
+        {dir + "/missing/b.log", "No such file or directory"},
+        {dir, "Is a directory"},
+        {"/dev/full", "No space left on device"},
+        {dir + "/b.log", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramRun run =
+            start_program(PROGRAM, {"-bench", "30", "-hour", "99", "-out", c.path}, true);
+        ASSERT_GT(run.pid, 0);
+        int code = wait_program(run, 120000);
+        std::string out = read_all(run.out_path);
+        std::string err = read_all(run.err_path);
+        remove(run.out_path.c_str());
+        remove(run.err_path.c_str());
+
+        EXPECT_EQ(code, 0) << c.path << "\n" << out << err;
+        std::vector<std::string> lines = lines_of(report_block(out));
+        ASSERT_EQ(lines.size(), 31u) << c.path << "\n" << out;
+        EXPECT_EQ(lines[6], "Environment:      CLEAR | 22:00 | Attendance: 95%") << c.path;
+        const std::string said = "-out: cannot write " + c.path + " (";
+        if (c.reason)
+        {
+            size_t at = err.find(said);
+            ASSERT_NE(at, std::string::npos) << c.path << "\n" << err;
+            const std::string line = err.substr(at, err.find('\n', at) - at);
+            EXPECT_EQ(line, said + c.reason + "); the report went to standard output only");
+            EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "one line\n" << err;
+            EXPECT_EQ(out.find("-out:"), std::string::npos) << "not on standard output";
+        }
+        else
+        {
+            EXPECT_EQ(err.find("-out:"), std::string::npos) << err;
+            EXPECT_EQ(read_all(c.path), report_block(out));
+        }
+    }
+    std::string cmd = "rm -rf '" + dir + "'";
+    (void)system(cmd.c_str());
 }
 
 // The whole trailer reel from a copy of the program and its data: all three
@@ -262,8 +317,8 @@ TEST(Program, TrailerReelRunsAllThreeShortsAndLeavesTheSaveSlotsAlone)
     char tmpl[] = "/tmp/korvell_reel_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
-    const std::string copy = "cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" KORVELL_BINARY_DIR
-                             "/korvell' '" + dir + "/'";
+    const std::string copy =
+        "cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" KORVELL_BINARY_DIR "/korvell' '" + dir + "/'";
     ASSERT_EQ(system(copy.c_str()), 0);
     const char* slots[] = {"CAR_0.SAV", "CAR_2.SAV", "REF_1.SAV", "REF_3.SAV"};
     for (const char* name : slots)
@@ -282,8 +337,8 @@ TEST(Program, TrailerReelRunsAllThreeShortsAndLeavesTheSaveSlotsAlone)
     {
         const std::string out = read_all(run.out_path);
         const size_t third = out.find("[TRAILER] SHORT 3");
-        round = third != std::string::npos &&
-                out.find("[TRAILER] SHORT 1", third) != std::string::npos;
+        round =
+            third != std::string::npos && out.find("[TRAILER] SHORT 1", third) != std::string::npos;
         if (waitpid(run.pid, nullptr, WNOHANG) == run.pid)
             break;
         usleep(500 * 1000);

@@ -185,8 +185,14 @@ static int run_window(float seconds, int weather, int hour, int club, const char
     if (!engine_init(&config))
         return 1;
     ShellCamera camera;
-    if (!shell_load(&camera))
+    const int loaded = shell_load(&camera);
+    if (loaded == SHELL_LOAD_FAILED)
         return 1;
+    if (loaded == SHELL_LOAD_QUIT)
+    {
+        shell_shutdown(0);
+        return 0;
+    }
     g_shell_canvas = vga_canvas();
 
     set_up(weather, hour, club);
