@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
 #include "render3d/fog.h"
@@ -55,21 +56,26 @@ struct JitCallTest : ::testing::Test
         ray_test_reset();
         jit_arena_release();
     }
+    // Every hit's thunk gives the generic shader's colour to the bit.
+    void thunks_match_the_shader()
+    {
+        for (size_t k = 0; k < hits.size(); k++)
+        {
+            const RayHit& h = hits[k];
+            const int m = h.material >= 0 && h.material < MATERIAL_SLOTS ? h.material : 1;
+            Vec3f plain, emitted = v3(-1, -1, -1);
+            shade_surface(&plain, &h, nullptr, g_ray_lights, g_ray_light_count, &g_ray_environment,
+                          0, 1, ray_trace_shadow, ray_trace_closest);
+            g_jit_material_entries[m](&h, g_ray_lights, g_ray_light_count, &emitted);
+            ASSERT_EQ(memcmp(&plain, &emitted, sizeof(Vec3f)), 0) << k;
+        }
+    }
 };
 
 TEST_F(JitCallTest, ThunksGiveTheShadersColour)
 {
     ASSERT_GT(hits.size(), 300u);
-    for (size_t k = 0; k < hits.size(); k++)
-    {
-        const RayHit& h = hits[k];
-        const int m = h.material >= 0 && h.material < MATERIAL_SLOTS ? h.material : 1;
-        Vec3f plain, emitted = v3(-1, -1, -1);
-        shade_surface(&plain, &h, nullptr, g_ray_lights, g_ray_light_count, &g_ray_environment, 0,
-                      1, ray_trace_shadow, ray_trace_closest);
-        g_jit_material_entries[m](&h, g_ray_lights, g_ray_light_count, &emitted);
-        ASSERT_EQ(memcmp(&plain, &emitted, sizeof(Vec3f)), 0) << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(thunks_match_the_shader());
     // Null hit or output: nothing written.
     Vec3f out = v3(5, 5, 5);
     g_jit_material_entries[1](nullptr, g_ray_lights, g_ray_light_count, &out);
@@ -110,13 +116,13 @@ TEST_F(JitCallTest, FogAndLiquidRoutinesGoWithTheArena)
         const char* name;
         int release;
     } cases[] = {{"rewind", 0}, {"release", 1}};
-    WorldScene* media = new WorldScene();
-    add_media(media);
+    std::unique_ptr<WorldScene> media(new WorldScene());
+    add_media(media.get());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        fog_compile_scene(media);
-        liqvol_compile(media);
+        fog_compile_scene(media.get());
+        liqvol_compile(media.get());
         ASSERT_NE(g_fog_routine, nullptr);
         ASSERT_NE(g_liquid_routine, nullptr);
         if (c.release)
@@ -129,20 +135,10 @@ TEST_F(JitCallTest, FogAndLiquidRoutinesGoWithTheArena)
         EXPECT_EQ(g_fog_routine, nullptr);
         EXPECT_EQ(g_liquid_routine, nullptr);
         jit_init_shaders();
-        for (size_t k = 0; k < hits.size(); k++)
-        {
-            const RayHit& h = hits[k];
-            const int m = h.material >= 0 && h.material < MATERIAL_SLOTS ? h.material : 1;
-            Vec3f plain, emitted = v3(-1, -1, -1);
-            shade_surface(&plain, &h, nullptr, g_ray_lights, g_ray_light_count,
-                          &g_ray_environment, 0, 1, ray_trace_shadow, ray_trace_closest);
-            g_jit_material_entries[m](&h, g_ray_lights, g_ray_light_count, &emitted);
-            ASSERT_EQ(memcmp(&plain, &emitted, sizeof(Vec3f)), 0) << k;
-        }
+        ASSERT_NO_FATAL_FAILURE(thunks_match_the_shader());
     }
     fog_compile_scene(nullptr);
     liqvol_compile(nullptr);
-    delete media;
 }
 
 TEST_F(JitCallTest, GiStubsPassTheirBlockToTheProbeLight)

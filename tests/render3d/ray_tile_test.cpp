@@ -49,8 +49,8 @@ TEST_F(RayTileTest, DepthAlongTheViewAxisWithItsFloor)
         // Nearer than 0.001: the floor, 0.001 x 65536 = 65.536. The slanted
         // rays travel 0.00113 to the wall, but their depth is still 0.0008.
         {0.0008f, 65},
-        {0.005f, 327},  // 327.68
-        {0.3f, 19660},  // 19660.8
+        {0.005f, 327}, // 327.68
+        {0.3f, 19660}, // 19660.8
     };
     for (const auto& c : cases)
     {
