@@ -32,24 +32,11 @@ ctest_x() {
   fi
 }
 
-# Tests that open a real window run the GL driver's own threads; the leak
-# checker's exit-time scan can trip over those, so under the sanitizers they
-# run with the leak check off (the driver's leaks are not ours anyway).
-WINDOWED='^(EngineTest|EngineDeathTest|WindowStart|WindowTest|PresentedPicture|Program|StartUp|CareerWindow|RefereeWindow|MatchDayWindow)\.'
-
 run_suite() {
   local dir="$1"
   ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME"
   ctest_x --test-dir "$dir" --output-on-failure -R "$KEYED"
   ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$KEYED"
-}
-
-run_sanitized_suite() {
-  local dir="$1"
-  ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME"
-  ASAN_OPTIONS="detect_leaks=0" ctest_x --test-dir "$dir" --output-on-failure -R "$KEYED"
-  ASAN_OPTIONS="detect_leaks=0" ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -R "$WINDOWED" -E "$KEYED"
-  ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$WINDOWED"
 }
 
 echo "== Test suite =="
@@ -58,7 +45,7 @@ echo "== Test suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_sanitized_suite build-asan
+run_suite build-asan
 
 echo "== Fuzz targets of the loaders, a bounded run =="
 fuzz/run.sh

@@ -4,6 +4,8 @@
 #include <string.h>
 
 #include "platform/sys.h"
+#include "render3d/fog.h"
+#include "render3d/liquid.h"
 #include "render3d/textures.h"
 
 JitArena g_jit_arena;
@@ -43,6 +45,9 @@ void jit_clear_tables(void)
     g_jit_fog_region = NULL;
     g_jit_fog_count = -1;
     g_jit_fog_target = NULL;
+    // Stored by the fog and liquid compiles, but they point into this block too.
+    g_fog_routine = NULL;
+    g_liquid_routine = NULL;
 }
 
 void jit_arena_rewind(void)

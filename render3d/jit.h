@@ -83,7 +83,8 @@ int jit_arena_create(void);
 void jit_arena_release(void);
 // Cursor back to the base, every table and routine pointer cleared.
 void jit_arena_rewind(void);
-// Clears the entry tables, the evaluator, the fog region and its state.
+// Clears the entry tables, the evaluator, the fog region and its state, and
+// the fog and liquid routines.
 void jit_clear_tables(void);
 
 void jit_init_shaders(void);

@@ -1,11 +1,15 @@
 // Emitted thunks and GiStubs called through their pointers against the C++
-// routines they stand for, over hits of the small scene.
+// routines they stand for, over hits of the small scene, and the fog and
+// liquid routines going with the arena that held them.
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
+#include "render3d/fog.h"
 #include "render3d/jit.h"
+#include "render3d/liquid.h"
 #include "render3d/probes.h"
 #include "render3d/shade.h"
 #include "tests/render3d/ray_scene.h"
@@ -52,25 +56,89 @@ struct JitCallTest : ::testing::Test
         ray_test_reset();
         jit_arena_release();
     }
+    // Every hit's thunk gives the generic shader's colour to the bit.
+    void thunks_match_the_shader()
+    {
+        for (size_t k = 0; k < hits.size(); k++)
+        {
+            const RayHit& h = hits[k];
+            const int m = h.material >= 0 && h.material < MATERIAL_SLOTS ? h.material : 1;
+            Vec3f plain, emitted = v3(-1, -1, -1);
+            shade_surface(&plain, &h, nullptr, g_ray_lights, g_ray_light_count, &g_ray_environment,
+                          0, 1, ray_trace_shadow, ray_trace_closest);
+            g_jit_material_entries[m](&h, g_ray_lights, g_ray_light_count, &emitted);
+            ASSERT_EQ(memcmp(&plain, &emitted, sizeof(Vec3f)), 0) << k;
+        }
+    }
 };
 
 TEST_F(JitCallTest, ThunksGiveTheShadersColour)
 {
     ASSERT_GT(hits.size(), 300u);
-    for (size_t k = 0; k < hits.size(); k++)
-    {
-        const RayHit& h = hits[k];
-        const int m = h.material >= 0 && h.material < MATERIAL_SLOTS ? h.material : 1;
-        Vec3f plain, emitted = v3(-1, -1, -1);
-        shade_surface(&plain, &h, nullptr, g_ray_lights, g_ray_light_count, &g_ray_environment, 0,
-                      1, ray_trace_shadow, ray_trace_closest);
-        g_jit_material_entries[m](&h, g_ray_lights, g_ray_light_count, &emitted);
-        ASSERT_EQ(memcmp(&plain, &emitted, sizeof(Vec3f)), 0) << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(thunks_match_the_shader());
     // Null hit or output: nothing written.
     Vec3f out = v3(5, 5, 5);
     g_jit_material_entries[1](nullptr, g_ray_lights, g_ray_light_count, &out);
     EXPECT_EQ(out.x, 5.0f);
+}
+
+// A green fog box in front of the wall and a blue pool near the camera.
+void add_media(WorldScene* s)
+{
+    FogVolume& f = s->fog[s->fog_count++];
+    memset(&f, 0, sizeof(f));
+    f.cy = 1 * 65536;
+    f.cz = 3 * 65536;
+    f.hx = f.hz = 3 * 65536 / 2;
+    f.hy = 1 * 65536;
+    f.density = 52429; // 0.8
+    f.type = 2;
+    f.enabled = 1;
+    LiquidVolume& l = s->liquids[s->liquid_count++];
+    memset(&l, 0, sizeof(l));
+    l.cx = -1 * 65536;
+    l.cy = 1 * 65536 / 4;
+    l.cz = -1 * 65536;
+    l.hx = l.hz = 1 * 65536;
+    l.hy = 1 * 65536 / 4;
+    l.extinction = 65536;
+    l.b = 200;
+    l.enabled = 1;
+}
+
+// The fog and liquid routines live in the arena: a rewind or a release must
+// not leave them behind for the shaders (the mirror's reflection rays call
+// both) to jump into.
+TEST_F(JitCallTest, FogAndLiquidRoutinesGoWithTheArena)
+{
+    const struct
+    {
+        const char* name;
+        int release;
+    } cases[] = {{"rewind", 0}, {"release", 1}};
+    std::unique_ptr<WorldScene> media(new WorldScene());
+    add_media(media.get());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fog_compile_scene(media.get());
+        liqvol_compile(media.get());
+        ASSERT_NE(g_fog_routine, nullptr);
+        ASSERT_NE(g_liquid_routine, nullptr);
+        if (c.release)
+        {
+            jit_arena_release();
+            ASSERT_TRUE(jit_arena_create());
+        }
+        else
+            jit_arena_rewind();
+        EXPECT_EQ(g_fog_routine, nullptr);
+        EXPECT_EQ(g_liquid_routine, nullptr);
+        jit_init_shaders();
+        ASSERT_NO_FATAL_FAILURE(thunks_match_the_shader());
+    }
+    fog_compile_scene(nullptr);
+    liqvol_compile(nullptr);
 }
 
 TEST_F(JitCallTest, GiStubsPassTheirBlockToTheProbeLight)

@@ -105,6 +105,35 @@ TEST_F(ProbesTest, EmittedEvaluatorSamplesTheSame)
     }
 }
 
+TEST_F(ProbesTest, UpdateUnderAnOpenSkyScalesTheMissColour)
+{
+    // No world: all 16 rays miss and each brings min(sky, 1.15) x 0.36 of a
+    // sky that is the same every way (horizon = zenith, no sun, no stars).
+    // L0 = 2.85 / 16 x 16 rays x that colour.
+    const struct
+    {
+        float sky, want_l0;
+    } cases[] = {
+        {0.5f, 2.85f * 0.18f},  // 0.513
+        {1.0f, 2.85f * 0.36f},  // 1.026
+        {3.0f, 2.85f * 0.414f}, // clamped to 1.15: 1.1799
+    };
+    RayEnvironment& e = g_ray_environment;
+    e.sky_enabled = 1;
+    e.daylight = -1.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sky);
+        e.horizon = e.zenith = v3(c.sky, c.sky, c.sky);
+        gi_update_probe(40, g_ray_lights, 0, &e);
+        const ShProbe& p = g_probe_sh[40];
+        for (int k = 0; k < 3; k++)
+            EXPECT_NEAR(p.l0[k], c.want_l0, 1e-5f) << k;
+        EXPECT_EQ(p.l0[3], 1.0f);
+        EXPECT_EQ(p.l1y[3], 1.0f);
+    }
+}
+
 TEST_F(ProbesTest, InitOnceUpdateBoundsAndVolumes)
 {
     g_probe_sh[5].l0[0] = 3.0f;
