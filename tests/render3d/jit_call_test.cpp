@@ -82,29 +82,6 @@ TEST_F(JitCallTest, ThunksGiveTheShadersColour)
     EXPECT_EQ(out.x, 5.0f);
 }
 
-// A green fog box in front of the wall and a blue pool near the camera.
-void add_media(WorldScene* s)
-{
-    FogVolume& f = s->fog[s->fog_count++];
-    memset(&f, 0, sizeof(f));
-    f.cy = 1 * 65536;
-    f.cz = 3 * 65536;
-    f.hx = f.hz = 3 * 65536 / 2;
-    f.hy = 1 * 65536;
-    f.density = 52429; // 0.8
-    f.type = 2;
-    f.enabled = 1;
-    LiquidVolume& l = s->liquids[s->liquid_count++];
-    memset(&l, 0, sizeof(l));
-    l.cx = -1 * 65536;
-    l.cy = 1 * 65536 / 4;
-    l.cz = -1 * 65536;
-    l.hx = l.hz = 1 * 65536;
-    l.hy = 1 * 65536 / 4;
-    l.extinction = 65536;
-    l.b = 200;
-    l.enabled = 1;
-}
 
 // The fog and liquid routines live in the arena: a rewind or a release must
 // not leave them behind for the shaders (the mirror's reflection rays call
@@ -117,7 +94,7 @@ TEST_F(JitCallTest, FogAndLiquidRoutinesGoWithTheArena)
         int release;
     } cases[] = {{"rewind", 0}, {"release", 1}};
     std::unique_ptr<WorldScene> media(new WorldScene());
-    add_media(media.get());
+    ray_scene_add_media(media.get());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

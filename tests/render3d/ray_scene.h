@@ -3,6 +3,7 @@
 // box in a mesh slot, a sun, a point light and a gradient sky.
 #pragma once
 
+#include "simulation/scene.h"
 #include "tests/render3d/ray_world.h"
 
 #define RAY_SCENE_W 96
@@ -90,3 +91,30 @@ struct RayScene
         g_ray_camera = &camera;
     }
 };
+
+// A green fog box over the floor in front of the wall, and a blue pool on
+// the floor near the camera.
+inline void ray_scene_add_media(WorldScene* s)
+{
+    FogVolume& f = s->fog[s->fog_count++];
+    memset(&f, 0, sizeof(f));
+    f.cy = 1 * 65536;
+    f.cz = 3 * 65536;
+    f.hx = f.hz = 3 * 65536 / 2;
+    f.hy = 1 * 65536;
+    f.density = 52429; // 0.8
+    f.type = 2;
+    f.enabled = 1;
+    LiquidVolume& l = s->liquids[s->liquid_count++];
+    memset(&l, 0, sizeof(l));
+    l.cx = -1 * 65536;
+    l.cy = 1 * 65536 / 4;
+    l.cz = -1 * 65536;
+    l.hx = l.hz = 1 * 65536;
+    l.hy = 1 * 65536 / 4;
+    l.extinction = 65536;
+    l.r = 20;
+    l.g = 80;
+    l.b = 200;
+    l.enabled = 1;
+}

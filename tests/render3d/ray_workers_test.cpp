@@ -34,33 +34,6 @@ struct Picture
     std::vector<int32_t> depth;
 };
 
-// A green fog box over the floor in front of the wall, and a blue pool on
-// the floor near the camera.
-void add_media(WorldScene* s)
-{
-    FogVolume& f = s->fog[s->fog_count++];
-    memset(&f, 0, sizeof(f));
-    f.cx = 0;
-    f.cy = 1 * 65536;
-    f.cz = 3 * 65536;
-    f.hx = f.hz = 3 * 65536 / 2;
-    f.hy = 1 * 65536;
-    f.density = 52429; // 0.8
-    f.type = 2;
-    f.enabled = 1;
-    LiquidVolume& l = s->liquids[s->liquid_count++];
-    memset(&l, 0, sizeof(l));
-    l.cx = -1 * 65536;
-    l.cy = 1 * 65536 / 4;
-    l.cz = -1 * 65536;
-    l.hx = l.hz = 1 * 65536;
-    l.hy = 1 * 65536 / 4;
-    l.extinction = 65536;
-    l.r = 20;
-    l.g = 80;
-    l.b = 200;
-    l.enabled = 1;
-}
 
 struct RayWorkersTest : ::testing::Test
 {
@@ -101,7 +74,7 @@ struct RayWorkersTest : ::testing::Test
         }
         memset(media, 0, sizeof(*media));
         if (with_media)
-            add_media(media);
+            ray_scene_add_media(media);
         fog_compile_scene(media);
         liqvol_compile(media);
         Picture p;
