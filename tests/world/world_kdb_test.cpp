@@ -333,23 +333,26 @@ TEST_F(WorldKdb, OverLongFolderTriesNoRosterFile)
     EXPECT_STREQ(g_world_db.clubs[0].players[0].name, "R.C0S0");
 }
 
+// One hostile thing in a data file's place, for the tables below.
+struct HostileCase
+{
+    const char* what;
+    WorldFiles::Hostile kind;
+    off_t size;
+};
+
 // A world file that is no world file at all is refused before it is read,
 // and the built-in world serves, as for a damaged file.
 TEST_F(WorldKdb, HostileWorldFilesGiveTheBuiltInWorld)
 {
     const std::string head = small_world(3); // what a slow read would find first
-    struct
-    {
-        const char* what;
-        Hostile kind;
-        off_t size;
-    } cases[] = {
+    const HostileCase cases[] = {
         {"folder", HOSTILE_FOLDER, 0},
         {"pipe", HOSTILE_PIPE, 0},
         {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
         {"64 MB and a byte", HOSTILE_SPARSE, ((off_t)64 << 20) + 1},
     };
-    for (auto& c : cases)
+    for (const HostileCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::string p = place_hostile("WORLD.KDB", c.kind, head, c.size);
@@ -368,19 +371,14 @@ TEST_F(WorldKdb, HostileWorldFilesGiveTheBuiltInWorld)
 TEST_F(WorldKdb, HostileRosterFilesLeaveGeneratedSquads)
 {
     const std::string head = roster_file(3, 3); // a whole roster before the hole
-    struct
-    {
-        const char* what;
-        Hostile kind;
-        off_t size;
-    } cases[] = {
+    const HostileCase cases[] = {
         {"folder", HOSTILE_FOLDER, 0},
         {"pipe", HOSTILE_PIPE, 0},
         {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
         {"16 MB and a byte", HOSTILE_SPARSE, ((off_t)16 << 20) + 1},
     };
     std::string world = write("WORLD.KDB", small_world(3));
-    for (auto& c : cases)
+    for (const HostileCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::string p = place_hostile("PLAYERS.KDB", c.kind, head, c.size);
