@@ -1,7 +1,7 @@
 // text_number.cpp -- whole numbers from text with the int32 range checked.
 #include "platform/text_number.h"
 
-static int is_blank(char c)
+int text_is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -12,7 +12,7 @@ int text_read_i32(const char* text, int32_t* value, const char** end)
     if (end)
         *end = text;
     const char* p = text;
-    while (is_blank(*p))
+    while (text_is_blank(*p))
         p++;
     int negative = 0;
     if (*p == '+' || *p == '-')

@@ -12,3 +12,6 @@
 // digits up to the first other character. *end (when not null) is set past
 // the digits read, or to text when there were none. A TEXT_NUMBER_ result.
 int text_read_i32(const char* text, int32_t* value, const char** end);
+
+// The blanks atoi skips: space, tab, line feed, vertical tab, form feed, CR.
+int text_is_blank(char c);

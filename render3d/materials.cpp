@@ -8,6 +8,7 @@
 
 #include "platform/clamp.h"
 #include "platform/console.h"
+#include "platform/text_number.h"
 #include "render3d/asset_files.h"
 #include "render3d/textures.h"
 
@@ -122,36 +123,13 @@ void mat_seed_from_textures(void)
 
 // ---- numbers, read in the "C" locale whatever the program's locale -------------
 
-static int is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Reads an optionally signed decimal like atoi, saturating instead of
-// overflowing. *end is where reading stopped; no digit leaves it at s.
+// Like atoi, saturating instead of overflowing. *end is where reading
+// stopped; no digit leaves it at s.
 static int32_t read_int(const char* s, const char** end)
 {
-    const char* p = s;
-    while (is_blank(*p))
-        p++;
-    int negative = 0;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (*p < '0' || *p > '9')
-    {
-        if (end)
-            *end = s;
-        return 0;
-    }
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; p++)
-        if (v <= (int64_t)1 << 32)
-            v = v * 10 + (*p - '0');
-    if (end)
-        *end = p;
-    if (negative)
-        v = -v;
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : (int32_t)v);
+    int32_t v;
+    text_read_i32(s, &v, end);
+    return v;
 }
 
 static int cml_int(const char* s)
@@ -182,7 +160,7 @@ static int read_ints(const char* s, char sep, int32_t* out, int max)
         if (count > 0)
         {
             if (sep == ' ')
-                while (is_blank(*p))
+                while (text_is_blank(*p))
                     p++;
             else if (*p == sep)
                 p++;
