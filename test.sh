@@ -42,7 +42,15 @@ run_suite() {
 echo "== Test suite =="
 run_suite build
 echo "== Test suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# intercept_tls_get_addr=0: g++ 12's runtime guesses the extent of a loaded
+# module's thread-local block (the GL driver's LLVM, in every window test)
+# from the 16 bytes before it, as older C libraries laid them out. About one
+# start in 256 the block begins 16 bytes into a page, the guess reads the
+# allocator's own header instead, and the exit-time leak scan reads from a
+# small address and dies ("Tracer caught signal 11"). This C library
+# allocates those blocks from the loader, and the leak check counts every
+# loader block as reachable and scans it, so nothing they point to is lost.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite build-asan
