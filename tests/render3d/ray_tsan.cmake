@@ -13,6 +13,7 @@ if(NOT KORVELL_SANITIZE)
     ${CMAKE_SOURCE_DIR}/platform/fixed.cpp
     ${CMAKE_SOURCE_DIR}/platform/hash.cpp
     ${CMAKE_SOURCE_DIR}/platform/sys_posix.cpp
+    ${CMAKE_SOURCE_DIR}/platform/text_number.cpp
     ${CMAKE_SOURCE_DIR}/simulation/scene.cpp)
   target_include_directories(ray_tiles_tsan PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(ray_tiles_tsan PRIVATE -fsanitize=thread -fno-omit-frame-pointer -g -O1)
