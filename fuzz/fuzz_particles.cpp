@@ -9,26 +9,11 @@
 #include "render3d/ray_sample.h"
 #include "render3d/textures.h"
 
-struct Form
-{
-    size_t size;
-    uint32_t side;
-    int two;
-};
-
-static const Form FORMS[] = {
+static const FuzzRawForm FORMS[] = {
     {256, 16, 0},    {512, 16, 1},     {1024, 32, 0},    {2048, 32, 1},
     {4096, 64, 0},   {8192, 64, 1},    {16384, 128, 0},  {32768, 128, 1},
     {65536, 256, 0}, {131072, 256, 1}, {262144, 512, 0}, {524288, 512, 1},
 };
-
-static const Form* form_of(size_t size)
-{
-    for (const Form& f : FORMS)
-        if (f.size == size)
-            return &f;
-    return nullptr;
-}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -57,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     first->name = strdup("GRASS.RAW");
 
     mat_load_particle_textures();
-    const Form* form = form_of(size);
+    const FuzzRawForm* form = fuzz_raw_form(FORMS, sizeof(FORMS) / sizeof(FORMS[0]), size);
     const TextureSlot* s = &g_tex_albedo.slots[1];
     if (form)
     {

@@ -54,3 +54,15 @@ int fuzz_text_ended(const char* s, size_t size);
 
 // Little-endian 32-bit store, for resealing a checksum into a copy of the input.
 void fuzz_put_u32(uint8_t* p, uint32_t v);
+
+// A texture file size that loads, with the side it gives; two = two bytes a
+// texel. Each target writes its own table from the folder's side table.
+struct FuzzRawForm
+{
+    size_t size;
+    uint32_t side;
+    int two;
+};
+
+// The form of a file of size bytes in forms[0..count), or null.
+const FuzzRawForm* fuzz_raw_form(const FuzzRawForm* forms, size_t count, size_t size);

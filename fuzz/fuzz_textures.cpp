@@ -29,26 +29,10 @@ static const Kind KINDS[] = {
     {"SPEC", "assts\\textr\\spec\\*.raw", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec},
 };
 
-// The sizes that load, with their side; two = two bytes a texel.
-struct Form
-{
-    size_t size;
-    uint32_t side;
-    int two;
-};
-
-static const Form FORMS[] = {
+static const FuzzRawForm FORMS[] = {
     {256, 16, 0},    {1024, 32, 0},   {4096, 64, 0},    {8192, 64, 1},    {16384, 128, 0},
     {32768, 128, 1}, {65536, 256, 0}, {131072, 256, 1}, {262144, 512, 0}, {524288, 512, 1},
 };
-
-static const Form* form_of(size_t size)
-{
-    for (const Form& f : FORMS)
-        if (f.size == size)
-            return &f;
-    return nullptr;
-}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -60,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-static void check_texture(const TextureSlot* s, const Form* form, const uint8_t* data,
+static void check_texture(const TextureSlot* s, const FuzzRawForm* form, const uint8_t* data,
                           const char* group)
 {
     if (!form)
@@ -141,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz_link_file("ASSTS/TEXTR/ALBDO/FUZZ.RAW",
                            (std::string("ASSTS/TEXTR/") + k.folder + "/FUZZ.RAW").c_str());
 
-    const Form* form = form_of(size);
+    const FuzzRawForm* form = fuzz_raw_form(FORMS, sizeof(FORMS) / sizeof(FORMS[0]), size);
     for (const Kind& k : KINDS)
     {
         tex_load_folder(k.pattern, k.prefix, k.table);
