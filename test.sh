@@ -26,7 +26,9 @@ KEYED='^MatchDayWindow\.'
 
 ctest_x() {
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest "$@"
+    # -noreset: the server otherwise resets whenever its last client leaves,
+    # and a window test that connects during that reset finds no display.
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest "$@"
   else
     ctest "$@"
   fi
