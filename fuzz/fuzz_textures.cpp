@@ -21,12 +21,12 @@ struct Kind
 };
 
 static const Kind KINDS[] = {
-    {"ALBDO", "assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo},
-    {"SKY", "assts\\textr\\sky\\*.raw", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky},
-    {"HEIGHT", "assts\\textr\\height\\*.raw", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height},
-    {"ROUG", "assts\\textr\\roug\\*.raw", "ASSTS\\TEXTR\\ROUG\\", &g_tex_rough},
-    {"METAL", "assts\\textr\\metal\\*.raw", "ASSTS\\TEXTR\\METAL\\", &g_tex_metal},
-    {"SPEC", "assts\\textr\\spec\\*.raw", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec},
+    {"ALBDO", "ASSTS\\TEXTR\\ALBDO\\*.RAW", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo},
+    {"SKY", "ASSTS\\TEXTR\\SKY\\*.RAW", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky},
+    {"HEIGHT", "ASSTS\\TEXTR\\HEIGHT\\*.RAW", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height},
+    {"ROUG", "ASSTS\\TEXTR\\ROUG\\*.RAW", "ASSTS\\TEXTR\\ROUG\\", &g_tex_rough},
+    {"METAL", "ASSTS\\TEXTR\\METAL\\*.RAW", "ASSTS\\TEXTR\\METAL\\", &g_tex_metal},
+    {"SPEC", "ASSTS\\TEXTR\\SPEC\\*.RAW", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec},
 };
 
 static const FuzzRawForm FORMS[] = {
