@@ -89,7 +89,9 @@ void sys_path_slashes(char* path);
 // path as found (or, when nothing matches, as translated). 1 when it exists.
 int sys_path_resolve(const char* path, char* out, size_t out_size);
 
-FILE* sys_fopen(const char* path, const char* mode); // resolves the path first
+// Opens for writing (or appending) after resolving the path; reading goes
+// through sys_open_read.
+FILE* sys_fopen(const char* path, const char* mode);
 int sys_file_exists(const char* path);
 int sys_dir_exists(const char* path);
 
@@ -105,21 +107,36 @@ int sys_exe_path(char* out, size_t out_size); // full path of the running progra
 int sys_set_cwd(const char* dir);             // 1 ok
 int sys_get_cwd(char* out, size_t out_size);  // 1 ok
 
-// What sys_read_file found.
+// What a guarded open or a whole-file read found.
 enum SysReadResult
 {
     SYS_READ_OK = 0,
-    SYS_READ_MISSING,   // nothing at the path
+    SYS_READ_MISSING,   // nothing at the path (or a link that leads nowhere, or in a loop)
     SYS_READ_NOT_FILE,  // a folder, pipe or device in the file's place
     SYS_READ_TOO_LARGE, // more bytes than the caller allows
     SYS_READ_FAILED,    // open or read failed, the file changed while read, or no memory
 };
 
-// Reads the whole regular file at path (resolved as sys_fopen resolves it)
+// A few words for a log line: "missing", "not a file", "too large", "unreadable".
+const char* sys_read_result_text(SysReadResult result);
+
+// The one way the game opens a data file for reading. The path is resolved as
+// sys_path_resolve does. Nothing that is not a regular file is ever waited on:
+// the path is looked at first, opened without blocking, and what was opened
+// is looked at again, so a pipe, a device or a folder in the file's place is
+// refused at once, as is a file of more than max_size bytes. On success the
+// stream is positioned at the start and *out_size (when given) holds the
+// file's size; otherwise the stream is null and *out_result (when given)
+// says why.
+FILE* sys_open_read(const char* path, uint64_t max_size, SysReadResult* out_result,
+                    uint64_t* out_size);
+
+// Reads the whole regular file at path, opened as sys_open_read opens it,
 // into a new malloc block with a NUL after the last byte, so that text can be
 // used as it is; the caller frees it. Anything that is not a regular file, or
-// holds more than max_size bytes, is refused before any of it is read. Except
-// on SYS_READ_OK, *out_data is null and *out_size 0.
+// holds more than max_size bytes, is refused before any of it is read, and a
+// file that grows while it is read fails. Except on SYS_READ_OK, *out_data is
+// null and *out_size 0.
 SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_data,
                             size_t* out_size);
 

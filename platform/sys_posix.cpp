@@ -543,40 +543,109 @@ static void sys_clear_stale_temps(const char* folder, const char* name)
     closedir(dir);
 }
 
+const char* sys_read_result_text(SysReadResult result)
+{
+    switch (result)
+    {
+    case SYS_READ_OK: return "read";
+    case SYS_READ_MISSING: return "missing";
+    case SYS_READ_NOT_FILE: return "not a file";
+    case SYS_READ_TOO_LARGE: return "too large";
+    default: return "unreadable";
+    }
+}
+
+static SysReadResult sys_check_opened(const struct stat* st, uint64_t max_size)
+{
+    if (!S_ISREG(st->st_mode))
+        return SYS_READ_NOT_FILE;
+    if (st->st_size < 0 || (uint64_t)st->st_size > max_size)
+        return SYS_READ_TOO_LARGE;
+    return SYS_READ_OK;
+}
+
+// The guarded open of a regular file: a descriptor, or -1 with the reason.
+static int sys_open_regular(const char* path, uint64_t max_size, SysReadResult* result,
+                            uint64_t* size)
+{
+    char real[SYS_PATH_MAX];
+    struct stat st;
+    *size = 0;
+    if (!path || !sys_path_resolve(path, real, sizeof(real)) || stat(real, &st) != 0)
+    {
+        *result = SYS_READ_MISSING;
+        return -1;
+    }
+    // Looked at before opening: a device is never opened at all, and opening
+    // a pipe for reading would wait for a writer.
+    *result = sys_check_opened(&st, max_size);
+    if (*result != SYS_READ_OK)
+        return -1;
+    // O_NONBLOCK in case the path was swapped for a pipe meanwhile.
+    int fd;
+    do
+        fd = open(real, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+    {
+        *result = (errno == ENOENT || errno == ELOOP) ? SYS_READ_MISSING : SYS_READ_FAILED;
+        return -1;
+    }
+    // Looked at again on what was opened, in case the path changed meanwhile.
+    *result = fstat(fd, &st) != 0 ? SYS_READ_FAILED : sys_check_opened(&st, max_size);
+    if (*result == SYS_READ_OK)
+    {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            *result = SYS_READ_FAILED;
+    }
+    if (*result != SYS_READ_OK)
+    {
+        close(fd);
+        return -1;
+    }
+    *size = (uint64_t)st.st_size;
+    return fd;
+}
+
+FILE* sys_open_read(const char* path, uint64_t max_size, SysReadResult* out_result,
+                    uint64_t* out_size)
+{
+    SysReadResult result;
+    uint64_t size;
+    int fd = sys_open_regular(path, max_size, &result, &size);
+    FILE* f = NULL;
+    if (fd >= 0)
+    {
+        f = fdopen(fd, "rb");
+        if (!f)
+        {
+            close(fd);
+            result = SYS_READ_FAILED;
+            size = 0;
+        }
+    }
+    if (out_result)
+        *out_result = result;
+    if (out_size)
+        *out_size = size;
+    return f;
+}
+
 #define SYS_READ_BLOCK (1u << 20)
 
 SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_data, size_t* out_size)
 {
     *out_data = NULL;
     *out_size = 0;
-    char real[SYS_PATH_MAX];
-    struct stat st;
-    if (!path || !sys_path_resolve(path, real, sizeof(real)) || stat(real, &st) != 0)
-        return SYS_READ_MISSING;
-    // Checked before opening: opening a pipe would wait for a writer.
-    if (!S_ISREG(st.st_mode))
-        return SYS_READ_NOT_FILE;
-    if ((uint64_t)st.st_size > (uint64_t)max_size)
-        return SYS_READ_TOO_LARGE;
-    int fd = open(real, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    SysReadResult result;
+    uint64_t file_size;
+    int fd = sys_open_regular(path, max_size, &result, &file_size);
     if (fd < 0)
-        return SYS_READ_FAILED;
-    // Checked again on what was opened, in case the path changed meanwhile.
-    SysReadResult result = SYS_READ_OK;
-    if (fstat(fd, &st) != 0)
-        result = SYS_READ_FAILED;
-    else if (!S_ISREG(st.st_mode))
-        result = SYS_READ_NOT_FILE;
-    else if ((uint64_t)st.st_size > (uint64_t)max_size)
-        result = SYS_READ_TOO_LARGE;
-    if (result != SYS_READ_OK)
-    {
-        close(fd);
         return result;
-    }
 
     // One byte more than the size: a read that fills it shows the file grew.
-    size_t cap = (size_t)st.st_size + 1;
+    size_t cap = (size_t)file_size + 1;
     uint8_t* buf = (uint8_t*)malloc(cap);
     size_t size = 0;
     if (!buf)
