@@ -2,8 +2,8 @@
 #include "render3d/asset_files.h"
 
 #include <string.h>
-#include <sys/stat.h>
 
+#include "platform/console.h"
 #include "platform/sys.h"
 
 int asset_path_join(char* out, const char* a, const char* b)
@@ -17,29 +17,21 @@ int asset_path_join(char* out, const char* a, const char* b)
     return la + lb <= ASSET_PATH_CHARS;
 }
 
-FILE* asset_open(const char* path, const char* mode)
+SysReadResult asset_file_size(const char* path, uint64_t max_size, uint64_t* size)
 {
-    char real[SYS_PATH_MAX];
-    if (!sys_path_resolve(path, real, sizeof(real)))
-        return NULL;
-    struct stat st;
-    if (stat(real, &st) != 0 || !S_ISREG(st.st_mode))
-        return NULL;
-    return fopen(real, mode);
+    SysReadResult result;
+    FILE* f = sys_open_read(path, max_size, &result, size);
+    if (f)
+        fclose(f);
+    return result;
 }
 
-int asset_file_size(const char* path, uint64_t* size)
+int asset_log_refused(const char* what, const char* path, SysReadResult result)
 {
-    *size = 0;
-    FILE* f = asset_open(path, "rb");
-    if (!f)
+    if (result != SYS_READ_NOT_FILE && result != SYS_READ_TOO_LARGE)
         return 0;
-    struct stat st;
-    int ok = fstat(fileno(f), &st) == 0 && st.st_size >= 0;
-    if (ok)
-        *size = (uint64_t)st.st_size;
-    fclose(f);
-    return ok;
+    console_print("%s: %s %s", what, path, sys_read_result_text(result));
+    return 1;
 }
 
 struct AssetListing

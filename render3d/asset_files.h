@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "platform/sys.h"
+
 #define ASSET_PATH_CHARS  127 // longer paths are cut here (and then name no file)
 #define ASSET_ENTRY_CHARS 259
 
@@ -17,12 +19,18 @@
 // Returns 1 when nothing was cut.
 int asset_path_join(char* out, const char* a, const char* b);
 
-// Opens a regular file for reading ("rb" or "r"); a folder or a missing file
-// gives null, as a folder cannot be opened as a file.
-FILE* asset_open(const char* path, const char* mode);
+// The 3D data files are opened through sys_open_read alone, each reader with
+// a bound that fits its format.
 
-// The size of a regular file in bytes; 0 when it cannot be opened.
-int asset_file_size(const char* path, uint64_t* size);
+// The size of a data file, learnt by opening it as sys_open_read does (held
+// to max_size bytes) and closing it again. What was found; *size is 0 unless
+// SYS_READ_OK.
+SysReadResult asset_file_size(const char* path, uint64_t max_size, uint64_t* size);
+
+// Logs "<what>: <path> <why>" when something stands in a data file's place
+// but was refused (a folder, pipe or device, or a file over its bound).
+// Missing and unreadable files are left to the reader. 1 when it logged.
+int asset_log_refused(const char* what, const char* path, SysReadResult result);
 
 // Splits a listing pattern "folder\*.ext" at its last backslash: folder
 // (ASSET_PATH_CHARS + 1 bytes) := the part before it, cut to 127 characters,

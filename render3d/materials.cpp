@@ -17,8 +17,11 @@ MaterialTable g_materials;
 WorldMaterialSet g_world_material_sets[WORLD_MATERIAL_SETS_MAX];
 int32_t g_world_material_set_count = 0;
 
-#define CML_LINE_CHARS  255
-#define CML_FLAGS_CHARS 63
+#define CML_LINE_CHARS 255
+// Every key and its other names on a full line is under 10 KB; a material
+// file many times that size is not one.
+#define CML_FILE_MAX_BYTES (64u << 10)
+#define CML_FLAGS_CHARS    63
 
 static int slot_ok(int32_t slot)
 {
@@ -483,13 +486,16 @@ void mat_apply_cml_text(int32_t slot, const char* text, size_t size)
 
 int mat_apply_cml_file(int32_t slot, const char* path)
 {
-    FILE* f = asset_open(path, "r");
-    if (!f)
+    uint8_t* text;
+    size_t size;
+    SysReadResult why = sys_read_file(path, CML_FILE_MAX_BYTES, &text, &size);
+    if (why != SYS_READ_OK)
+    {
+        asset_log_refused("MAT", path, why);
         return 0;
-    char line[CML_LINE_CHARS + 1];
-    while (fgets(line, sizeof(line), f))
-        apply_line(slot, line);
-    fclose(f);
+    }
+    mat_apply_cml_text(slot, (const char*)text, size);
+    free(text);
     return 1;
 }
 

@@ -88,7 +88,7 @@ void mat_load_cml_overrides(void);
 void mat_apply_key(int32_t slot, const char* key, const char* value);
 // Applies .CML text (size bytes) or a .CML file, line by line, to a slot.
 void mat_apply_cml_text(int32_t slot, const char* text, size_t size);
-int mat_apply_cml_file(int32_t slot, const char* path); // 1 opened, 0 not
+int mat_apply_cml_file(int32_t slot, const char* path); // 1 read, 0 missing or refused
 
 // Trims spaces, tabs, CR and LF at both ends, in place; returns the start.
 char* mat_trim(char* text);

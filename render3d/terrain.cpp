@@ -89,8 +89,12 @@ int terrain_map_size(const char* group, uint64_t size, uint32_t* width, uint32_t
 int tex_load_raw_named(TextureSlot* slot, const char* path, const char* name, const char* group)
 {
     uint64_t size;
-    if (!asset_file_size(path, &size))
+    SysReadResult why = asset_file_size(path, RAW_FILE_MAX_BYTES, &size);
+    if (why != SYS_READ_OK)
+    {
+        asset_log_refused("Image file", path, why);
         return 0;
+    }
     uint32_t w, h;
     if (!terrain_map_size(group, size, &w, &h))
         return 0;
@@ -205,12 +209,8 @@ static void write_mask_file_once(const uint8_t* mask)
 {
     char path[ASSET_PATH_CHARS + 1];
     asset_path_join(path, TERRAIN_MASK_FOLDER "\\", TERRAIN_MASK_FILE);
-    FILE* f = asset_open(path, "rb");
-    if (f)
-    {
-        fclose(f); // an existing file is neither read nor changed
-        return;
-    }
+    if (sys_file_exists(path))
+        return; // an existing file is neither read nor changed
     if (!sys_dir_exists(TERRAIN_MASK_FOLDER))
         return;
     sys_write_file_atomic(path, mask, TERRAIN_MASK_SIDE * TERRAIN_MASK_SIDE);

@@ -132,17 +132,15 @@ int raw_decode(const uint8_t* data, uint64_t size, uint8_t* dest, uint32_t width
 
 int raw_read(const char* path, uint8_t* dest, uint32_t width, uint32_t height)
 {
-    FILE* f = asset_open(path, "rb");
+    SysReadResult why;
+    uint64_t size;
+    FILE* f = sys_open_read(path, RAW_FILE_MAX_BYTES, &why, &size);
     if (!f)
     {
-        console_print("Image file: %s not found...\n", path);
+        if (!asset_log_refused("Image file", path, why))
+            console_print("Image file: %s not found...\n", path);
         return 0;
     }
-    uint64_t size = 0;
-    fseek(f, 0, SEEK_END);
-    long end = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    size = end > 0 ? (uint64_t)end : 0;
 
     // A size of neither form, or a side no table holds, is refused before
     // the file is read at all.
@@ -315,7 +313,9 @@ static void load_table_file(FolderWalk* walk, const char* entry)
     console_print("Loading texture:%s", path);
 
     uint64_t size;
-    uint32_t side = asset_file_size(path, &size) ? tex_side_for_size(size) : 64;
+    uint32_t side = asset_file_size(path, RAW_FILE_MAX_BYTES, &size) == SYS_READ_OK
+                        ? tex_side_for_size(size)
+                        : 64;
     if (!tex_load_raw_sized(slot, path, side, side))
         return;
     slot_set_name(slot, entry);
@@ -337,13 +337,14 @@ static void load_normal_map(FolderWalk* walk, const char* entry)
         return;
     char path[ASSET_PATH_CHARS + 1];
     asset_path_join(path, walk->prefix, entry);
-    FILE* f = asset_open(path, "rb");
+    SysReadResult why;
+    uint64_t size;
+    FILE* f = sys_open_read(path, NRML_FILE_MAX_BYTES, &why, &size);
     if (!f)
+    {
+        asset_log_refused("Normal map", path, why);
         return;
-    fseek(f, 0, SEEK_END);
-    long end = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    uint64_t size = end > 0 ? (uint64_t)end : 0;
+    }
     uint8_t* data = nullptr;
     if (nrml_size_ok(size)) // a refused size is not even read
     {
@@ -378,7 +379,9 @@ static void load_particle(const char* entry, int is_dir, void* user)
         return;
     }
     uint64_t size;
-    uint32_t side = asset_file_size(path, &size) ? prtcl_side_for_size(size) : 16;
+    uint32_t side = asset_file_size(path, RAW_FILE_MAX_BYTES, &size) == SYS_READ_OK
+                        ? prtcl_side_for_size(size)
+                        : 16;
     uint8_t* pixels = (uint8_t*)malloc((size_t)side * side);
     if (!pixels)
         return;

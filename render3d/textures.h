@@ -13,6 +13,10 @@
 // The largest side of a map in any table (terrain maps reach it; the other
 // folders stop at 512). No RAW file is read for a larger side.
 #define TEX_SIDE_MAX 1024
+// The largest files the readers open: RAW files have no header, so a map of
+// the largest side at two bytes a texel (normal maps: three).
+#define RAW_FILE_MAX_BYTES  (2ull * TEX_SIDE_MAX * TEX_SIDE_MAX)
+#define NRML_FILE_MAX_BYTES (3ull * TEX_SIDE_MAX * TEX_SIDE_MAX)
 
 struct TextureSlot
 {

@@ -58,8 +58,12 @@ TEST_F(Data3dTest, TerrainMapsTaggedBeyondTheLargestSideAreRefused)
     ASSERT_NE(g_terrain_blend.slots[0].pixels, nullptr);
     EXPECT_STREQ(g_terrain_blend.slots[0].group, "WORLD0000_64x64");
     EXPECT_EQ(g_terrain_blend.slots[1].pixels, nullptr);
-    // Refused before the RAW reader is asked: nothing of BIG is logged.
-    EXPECT_EQ(out.find("\\BIG\\"), std::string::npos) << out;
+    // Refused before the RAW reader is asked; a file over the largest map's
+    // size is refused unopened, and says so.
+    EXPECT_EQ(out.find("Loading RAW:ASSTS\\TEXTR\\TERRN\\BIG\\"), std::string::npos) << out;
+    EXPECT_NE(out.find("] Image file: ASSTS\\TEXTR\\TERRN\\BIG\\BLEND_2048x2048.RAW too large\n"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(Data3dTest, HugeFilesInEveryTextureFolderAreRefusedAndTheRestLoads)
@@ -131,21 +135,27 @@ TEST_F(Data3dTest, HugeFilesInEveryTextureFolderAreRefusedAndTheRestLoads)
 
 // The RAW reader and the sized loader take no side beyond the largest a
 // table holds, even when the file's size matches it: nothing is read and
-// nothing of the destination is written.
+// nothing of the destination is written. A file larger than the largest map
+// is refused unopened, with a line that says so.
 TEST_F(Data3dTest, RawReadRefusesSidesBeyondTheLargestTable)
 {
     write_sparse("ASSTS/TEXTR/BIG.RAW", 2048ull * 2048ull);
     write_sparse("ASSTS/TEXTR/WIDE.RAW", 2ull * 1025ull * 16ull);
     write_bytes("ASSTS/TEXTR/EDGE.RAW", pattern_bytes(2 * 1024 * 16, 8));
+    const char* BIG_LOG = "[CONSOLE] Image file: ASSTS\\TEXTR\\BIG.RAW too large\n";
     const struct
     {
         const char* path;
         uint32_t w, h;
         int ok;
+        const char* refused_log;
     } cases[] = {
-        {"ASSTS\\TEXTR\\BIG.RAW", 2048, 2048, 0}, {"ASSTS\\TEXTR\\BIG.RAW", 4096, 1024, 0},
-        {"ASSTS\\TEXTR\\WIDE.RAW", 1025, 16, 0},  {"ASSTS\\TEXTR\\WIDE.RAW", 16, 1025, 0},
-        {"ASSTS\\TEXTR\\EDGE.RAW", 1024, 16, 1},  {"ASSTS\\TEXTR\\EDGE.RAW", 16, 1024, 1},
+        {"ASSTS\\TEXTR\\BIG.RAW", 2048, 2048, 0, BIG_LOG},
+        {"ASSTS\\TEXTR\\BIG.RAW", 4096, 1024, 0, BIG_LOG},
+        {"ASSTS\\TEXTR\\WIDE.RAW", 1025, 16, 0, ""},
+        {"ASSTS\\TEXTR\\WIDE.RAW", 16, 1025, 0, ""},
+        {"ASSTS\\TEXTR\\EDGE.RAW", 1024, 16, 1, ""},
+        {"ASSTS\\TEXTR\\EDGE.RAW", 16, 1024, 1, ""},
     };
     Bytes dest(2048 * 2048);
     for (const auto& c : cases)
@@ -162,7 +172,7 @@ TEST_F(Data3dTest, RawReadRefusesSidesBeyondTheLargestTable)
         }
         else
         {
-            EXPECT_EQ(out, "");
+            EXPECT_EQ(out, c.refused_log);
             EXPECT_EQ(std::count(dest.begin(), dest.end(), 0xA5), (long)dest.size());
         }
 

@@ -99,6 +99,7 @@ TEST_F(Data3dTest, CmlFilesOverrideTheirMaterialOrTakeAFreeSlot)
     start_log();
     mat_load_cml_overrides();
     EXPECT_EQ(log(), "[CONSOLE] Loading material: ASSTS\\MATL\\DIR.CML -> slot 1\n"
+                     "[CONSOLE] MAT: ASSTS\\MATL\\DIR.CML not a file\n"
                      "[CONSOLE] Loading material: ASSTS\\MATL\\NEW.CML -> slot 2\n"
                      "[CONSOLE] Loading material: ASSTS\\MATL\\grass.cml -> slot 0\n"
                      "[CONSOLE] MAT: applied 2 .CML override(s)\n");
