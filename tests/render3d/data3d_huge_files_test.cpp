@@ -1,6 +1,19 @@
 // Files far larger than any texture table holds, made sparse so they take no
-// disk: every loader refuses them without reading them, and the good files
-// beside them still load.
+// disk, and things that are no file at all (pipes, folders, devices, links
+// in a loop) where a data file should be: every loader refuses them at once
+// without reading them, says so, and the good files beside them still load.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 #include "tests/render3d/data3d_fixture.h"
 
 namespace
@@ -14,6 +27,28 @@ void write_sparse(const std::string& rel, uint64_t size)
 }
 
 const uint64_t GIB = 1ull << 30;
+
+// The six folders of 8-bit maps and their tables.
+const struct TextureKind
+{
+    const char* folder;
+    TextureTable* table;
+} TEXTURE_KINDS[] = {{"ALBDO", &g_tex_albedo}, {"SKY", &g_tex_sky},     {"HEIGHT", &g_tex_height},
+                     {"ROUG", &g_tex_rough},   {"METAL", &g_tex_metal}, {"SPEC", &g_tex_spec}};
+
+void load_texture_kind(const TextureKind& k)
+{
+    std::string lower = k.folder;
+    for (char& c : lower)
+        c = (char)tolower((unsigned char)c);
+    tex_load_folder(("assts\\textr\\" + lower + "\\*.raw").c_str(),
+                    (std::string("ASSTS\\TEXTR\\") + k.folder + "\\").c_str(), k.table);
+}
+
+void load_normal_maps()
+{
+    nrml_load_folder("assts\\textr\\nrml\\*.raw", "ASSTS\\TEXTR\\NRML\\");
+}
 
 TEST_F(Data3dTest, TerrainMapsTaggedBeyondTheLargestSideAreRefused)
 {
@@ -69,12 +104,7 @@ TEST_F(Data3dTest, TerrainMapsTaggedBeyondTheLargestSideAreRefused)
 TEST_F(Data3dTest, HugeFilesInEveryTextureFolderAreRefusedAndTheRestLoads)
 {
     std::filesystem::remove_all("ASSTS");
-    const struct
-    {
-        const char* folder;
-        TextureTable* table;
-    } kinds[] = {{"ALBDO", &g_tex_albedo}, {"SKY", &g_tex_sky},     {"HEIGHT", &g_tex_height},
-                 {"ROUG", &g_tex_rough},   {"METAL", &g_tex_metal}, {"SPEC", &g_tex_spec}};
+    const auto& kinds = TEXTURE_KINDS;
     for (const auto& k : kinds)
     {
         std::string dir = std::string("ASSTS/TEXTR/") + k.folder + "/";
@@ -90,14 +120,8 @@ TEST_F(Data3dTest, HugeFilesInEveryTextureFolderAreRefusedAndTheRestLoads)
 
     start_log();
     for (const auto& k : kinds)
-    {
-        std::string lower = k.folder;
-        for (char& c : lower)
-            c = (char)tolower((unsigned char)c);
-        tex_load_folder(("assts\\textr\\" + lower + "\\*.raw").c_str(),
-                        (std::string("ASSTS\\TEXTR\\") + k.folder + "\\").c_str(), k.table);
-    }
-    nrml_load_folder("assts\\textr\\nrml\\*.raw", "ASSTS\\TEXTR\\NRML\\");
+        load_texture_kind(k);
+    load_normal_maps();
     mat_load_particle_textures();
     std::string out = log();
 
@@ -183,6 +207,367 @@ TEST_F(Data3dTest, RawReadRefusesSidesBeyondTheLargestTable)
         log();
         EXPECT_EQ(got, c.ok);
         EXPECT_EQ(s->pixels != nullptr, c.ok == 1);
+    }
+}
+
+// ---- things that are no data file ---------------------------------------------------
+
+// Ends the test program when a load never ends: an open() waiting on a pipe
+// would otherwise hold it until CTest's own limit.
+struct NeverEnds
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watch;
+
+    explicit NeverEnds(const char* what)
+        : watch(
+              [this, what]
+              {
+                  std::unique_lock<std::mutex> lock(m);
+                  if (!cv.wait_for(lock, std::chrono::seconds(90), [this] { return done; }))
+                  {
+                      fprintf(stderr, "%s never ended\n", what);
+                      _exit(1);
+                  }
+              })
+    {
+    }
+    ~NeverEnds()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        watch.join();
+    }
+};
+
+enum Hostile
+{
+    HOSTILE_PIPE, // opening it for reading would wait for a writer
+    HOSTILE_FOLDER,
+    HOSTILE_DEVICE, // a link to /dev/zero, which reads for ever
+    HOSTILE_SPARSE, // 4 GB that take no disk
+    HOSTILE_LOOP,   // a link to a link back to it
+};
+
+const char* const HOSTILE_NAMES[] = {"pipe", "folder", "device", "4 GB sparse file", "link loop"};
+
+void place_hostile(const std::string& rel, Hostile kind)
+{
+    std::filesystem::path p(rel);
+    std::filesystem::create_directories(p.parent_path());
+    switch (kind)
+    {
+    case HOSTILE_PIPE:
+        ASSERT_EQ(mkfifo(rel.c_str(), 0644), 0);
+        break;
+    case HOSTILE_FOLDER:
+        std::filesystem::create_directory(p);
+        break;
+    case HOSTILE_DEVICE:
+        std::filesystem::create_symlink("/dev/zero", p);
+        break;
+    case HOSTILE_SPARSE:
+        write_sparse(rel, 4 * GIB);
+        break;
+    case HOSTILE_LOOP:
+        std::filesystem::create_symlink("LOOP", p);
+        std::filesystem::create_symlink(p.filename(), p.parent_path() / "LOOP");
+        break;
+    }
+}
+
+void add_word(std::string& list, const std::string& word)
+{
+    list += (list.empty() ? "" : " ") + word;
+}
+
+// The names in a texture table's filled slots, in slot order.
+std::string table_names(const TextureTable* t, const char* group = nullptr)
+{
+    std::string out;
+    for (const TextureSlot& s : t->slots)
+        if (s.pixels && (!group || (s.group && strcmp(s.group, group) == 0)))
+            add_word(out, s.name);
+    return out;
+}
+
+std::string table_groups(const TextureTable* t)
+{
+    std::string out;
+    for (const TextureSlot& s : t->slots)
+        if (s.pixels)
+            add_word(out, s.group ? s.group : "-");
+    return out;
+}
+
+// One 3D data reader: where the refused entry goes, the good files beside it,
+// and how the reader logs. Paths are relative, with '/'.
+struct Reader
+{
+    std::string name;
+    std::string hostile;
+    std::vector<std::pair<std::string, Bytes>> good;
+    const char* what;     // the start of its log lines: "Image file", "MAT" ...
+    bool logs_missing;    // the RAW reader says "not found..." of a missing file
+    bool lists_no_folder; // a folder in the file's place is passed over unopened
+    std::function<void()> load;
+    std::function<std::string()> loaded; // what is loaded afterwards
+    std::string expected;                // ... with the hostile entry refused
+};
+
+std::string logged_path(std::string rel)
+{
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    return rel;
+}
+
+std::vector<Reader> every_reader()
+{
+    std::vector<Reader> r;
+    for (const TextureKind& k : TEXTURE_KINDS)
+    {
+        std::string dir = std::string("ASSTS/TEXTR/") + k.folder + "/";
+        const TextureKind* kind = &k;
+        r.push_back({k.folder,
+                     dir + "A.RAW",
+                     {{dir + "B.RAW", pattern_bytes(1024, 1)}},
+                     "Image file",
+                     true,
+                     false,
+                     [=] { load_texture_kind(*kind); },
+                     [=] { return table_names(kind->table); },
+                     "B.RAW"});
+    }
+    r.push_back({"NRML",
+                 "ASSTS/TEXTR/NRML/A.RAW",
+                 {{"ASSTS/TEXTR/NRML/B.RAW", pattern_bytes(768, 2)}},
+                 "Normal map",
+                 false,
+                 false,
+                 [] { load_normal_maps(); },
+                 []
+                 {
+                     std::string out;
+                     for (const NormalMapSlot& s : g_normal_maps)
+                         if (s.pixels)
+                             add_word(out, s.name);
+                     return out;
+                 },
+                 "B.RAW"});
+    r.push_back({"PRTCL",
+                 "ASSTS/TEXTR/PRTCL/A.RAW",
+                 {{"ASSTS/TEXTR/PRTCL/B.RAW", pattern_bytes(256, 3)}},
+                 "Image file",
+                 true,
+                 false,
+                 [] { mat_load_particle_textures(); },
+                 [] { return table_names(&g_tex_albedo, "PRTCL"); },
+                 "B.RAW"});
+    // Terrain: the refused map's partner and a whole pair beside them.
+    const std::pair<std::string, Bytes> pair_u[] = {
+        {"ASSTS/TEXTR/TERRN/U/HEIGHT_64x64.RAW", pattern_bytes(4096, 4)},
+        {"ASSTS/TEXTR/TERRN/U/BLEND_64x64.RAW", pattern_bytes(4096, 5)}};
+    r.push_back(
+        {"TERRN height",
+         "ASSTS/TEXTR/TERRN/T/HEIGHT_64x64.RAW",
+         {{"ASSTS/TEXTR/TERRN/T/BLEND_64x64.RAW", pattern_bytes(4096, 6)}, pair_u[0], pair_u[1]},
+         "Image file",
+         false,
+         true, // the height maps come from a listing of files
+         [] { terrain_load_maps(); },
+         [] { return table_groups(&g_terrain_height); },
+         "U_64x64"});
+    r.push_back(
+        {"TERRN blend",
+         "ASSTS/TEXTR/TERRN/T/BLEND_64x64.RAW",
+         {{"ASSTS/TEXTR/TERRN/T/HEIGHT_64x64.RAW", pattern_bytes(4096, 7)}, pair_u[0], pair_u[1]},
+         "Image file",
+         false,
+         false, // the blend map is opened by its name
+         [] { terrain_load_maps(); },
+         [] { return table_groups(&g_terrain_blend); },
+         "U_64x64"});
+    const std::string cml = "# a good material beside it\nalpha = 7\n";
+    r.push_back({"MATL",
+                 "ASSTS/MATL/A.CML",
+                 {{"ASSTS/MATL/B.CML", Bytes(cml.begin(), cml.end())}},
+                 "MAT",
+                 false,
+                 false,
+                 [] { mat_load_cml_overrides(); },
+                 []
+                 {
+                     std::string out;
+                     for (int i = 0; i < MATERIAL_SLOTS; i++)
+                         if (g_material_names[i] && (g_materials.flags[i] & MAT_FROM_CML))
+                             add_word(out, std::string(g_material_names[i]) + "/" +
+                                               std::to_string(g_materials.alpha[i]));
+                     return out;
+                 },
+                 "B/7"});
+    return r;
+}
+
+// Every reader, and every kind of thing in a data file's place: refused at
+// once and treated as a missing file is, with a line that says why, while
+// the good files beside it load.
+TEST_F(Data3dTest, EveryReaderRefusesWhatIsNoDataFileAtOnce)
+{
+    NeverEnds guard("a 3D data load");
+    for (const Reader& r : every_reader())
+        for (int h = HOSTILE_PIPE; h <= HOSTILE_LOOP; h++)
+        {
+            SCOPED_TRACE(r.name + ", " + HOSTILE_NAMES[h]);
+            std::filesystem::remove_all("ASSTS");
+            data3d_reset_all();
+            place_hostile(r.hostile, (Hostile)h);
+            for (const auto& g : r.good)
+                write_bytes(g.first, g.second);
+
+            start_log();
+            r.load();
+            std::string out = log();
+            EXPECT_EQ(r.loaded(), r.expected) << out;
+
+            std::string line = std::string("] ") + r.what + ": " + logged_path(r.hostile);
+            if (h == HOSTILE_SPARSE)
+                EXPECT_NE(out.find(line + " too large\n"), std::string::npos) << out;
+            else if (h != HOSTILE_LOOP && !(r.lists_no_folder && h == HOSTILE_FOLDER))
+                EXPECT_NE(out.find(line + " not a file\n"), std::string::npos) << out;
+            else if (r.logs_missing)
+                EXPECT_NE(out.find(line + " not found...\n"), std::string::npos) << out;
+            else // a missing terrain map, normal map or material is passed over quietly,
+                 // and so is a folder where the height map's listing expects a file
+                EXPECT_EQ(out.find(line), std::string::npos) << out;
+        }
+}
+
+// The largest file each format allows is within its reader's bound.
+TEST_F(Data3dTest, TheLargestFilesOfEachFormatStillLoad)
+{
+    std::filesystem::remove_all("ASSTS");
+    Bytes map = pattern_bytes(2 * 1024 * 1024, 9); // 1024 x 1024, two bytes a texel
+    write_bytes("ASSTS/TEXTR/TERRN/BIG/HEIGHT_1024x1024.RAW", map);
+    write_bytes("ASSTS/TEXTR/NRML/N.RAW", pattern_bytes(3 * 512 * 512, 10));
+    // A material file of 64 KB: long comments, then its one key.
+    std::string cml;
+    while (cml.size() < 65536 - 12)
+        cml += "# " + std::string(252, 'c') + "\n";
+    cml.resize(65536 - 12, '#');
+    cml += "\nalpha = 77\n";
+    ASSERT_EQ(cml.size(), 65536u);
+    write_text("ASSTS/MATL/BIG.CML", cml);
+
+    start_log();
+    terrain_load_maps();
+    load_normal_maps();
+    mat_load_cml_overrides();
+    std::string out = log();
+
+    const TextureSlot* h = &g_terrain_height.slots[0];
+    ASSERT_NE(h->pixels, nullptr) << out;
+    EXPECT_EQ(h->width, 1024u);
+    EXPECT_EQ(h->pixels[1023 * 1024 + 5], map[2 * (1023 * 1024 + 5)]);
+    EXPECT_EQ(nrml_find("N.RAW"), 0) << out;
+    EXPECT_EQ(g_normal_maps[0].width, 512u);
+    EXPECT_EQ(g_materials.alpha[0], 77) << out;
+    EXPECT_TRUE(g_materials.flags[0] & MAT_FROM_CML);
+}
+
+// The texels of the first filled slot of a table in a group, or null.
+const uint8_t* group_pixels(const TextureTable* t, const char* group)
+{
+    for (const TextureSlot& s : t->slots)
+        if (s.pixels && s.group && strcmp(s.group, group) == 0)
+            return s.pixels;
+    return nullptr;
+}
+
+// Every data file swapped for a pipe and back, over and over, while the
+// readers load: a reader that looked at the path and then opened it without
+// care would, sooner or later, open the pipe and wait for ever. The rounds go
+// on until every reader has both loaded its file and met the pipe.
+TEST_F(Data3dTest, DataFilesSwappedForPipesWhileReadNeverHoldTheLoad)
+{
+    std::filesystem::remove_all("ASSTS");
+    const std::string cml = "alpha = 9\n";
+    const struct
+    {
+        const char* file;
+        Bytes bytes;
+    } files[] = {
+        {"ASSTS/TEXTR/ALBDO/A.RAW", pattern_bytes(1024, 11)},
+        {"ASSTS/TEXTR/NRML/A.RAW", pattern_bytes(768, 12)},
+        {"ASSTS/TEXTR/PRTCL/A.RAW", pattern_bytes(256, 13)},
+        {"ASSTS/TEXTR/TERRN/T/HEIGHT_64x64.RAW", pattern_bytes(4096, 14)},
+        {"ASSTS/TEXTR/TERRN/T/BLEND_64x64.RAW", pattern_bytes(4096, 15)},
+        {"ASSTS/MATL/A.CML", Bytes(cml.begin(), cml.end())},
+    };
+    const int READERS = 6;
+    std::vector<std::pair<std::string, std::string>> swaps;
+    for (const auto& f : files)
+    {
+        write_bytes(f.file, f.bytes);
+        std::string pipe =
+            std::filesystem::path(f.file).parent_path() / ("PIPE" + std::to_string(swaps.size()));
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+        swaps.push_back({f.file, pipe});
+    }
+
+    std::atomic<bool> stop(false);
+    std::thread swapper(
+        [&]
+        {
+            while (!stop)
+                for (const auto& s : swaps)
+                    renameat2(AT_FDCWD, s.first.c_str(), AT_FDCWD, s.second.c_str(),
+                              RENAME_EXCHANGE);
+        });
+
+    int loaded[READERS] = {}, refused[READERS] = {};
+    {
+        NeverEnds guard("a load beside swapped pipes");
+        start_log();
+        for (int round = 0;; round++)
+        {
+            int met_both = 0;
+            for (int i = 0; i < READERS; i++)
+                met_both += loaded[i] > 0 && refused[i] > 0;
+            if (met_both == READERS && round >= 100)
+                break;
+            data3d_reset_all();
+            load_texture_kind(TEXTURE_KINDS[0]);
+            load_normal_maps();
+            mat_load_particle_textures();
+            terrain_load_maps();
+            mat_load_cml_overrides();
+
+            // Whatever loaded holds the file's own bytes.
+            const uint8_t* got[READERS - 1] = {
+                group_pixels(&g_tex_albedo, "ALBDO"), g_normal_maps[0].pixels,
+                group_pixels(&g_tex_albedo, "PRTCL"), g_terrain_height.slots[0].pixels,
+                g_terrain_blend.slots[0].pixels};
+            for (int i = 0; i < READERS - 1; i++)
+            {
+                (got[i] ? loaded : refused)[i]++;
+                if (got[i])
+                {
+                    EXPECT_EQ(memcmp(got[i], files[i].bytes.data(), files[i].bytes.size()), 0)
+                        << files[i].file;
+                }
+            }
+            int from_file = g_materials.flags[0] & MAT_FROM_CML;
+            (from_file ? loaded : refused)[READERS - 1]++;
+            EXPECT_EQ(g_materials.alpha[0], from_file ? 9 : 255);
+        }
+        log();
+        stop = true;
+        swapper.join();
     }
 }
 
