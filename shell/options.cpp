@@ -295,7 +295,13 @@ void draw_options_screen(uint8_t* t, const OptionsRecord* o, int pad_present, in
     fill_rect(t, 0, 0, 319, 239, 71);
     fill_rect(t, 0, 0, 319, 22, 0);
     draw_text(t, 14, 7, "KORVELL - OPTIONS", 2, 121);
-    draw_text(t, 232, 8, from_match ? "IN-MATCH" : "AUTO-SAVED", 1, 50);
+    // The header never claims a save the foot says failed.
+    if (from_match)
+        draw_text(t, 232, 8, "IN-MATCH", 1, 50);
+    else if (g_options_unsaved)
+        draw_text(t, 232, 8, OPTIONS_HEADER_UNSAVED_TEXT, 1, 148);
+    else
+        draw_text(t, 232, 8, "AUTO-SAVED", 1, 50);
 
     fill_rect(t, 8, 26, 312, 192, 227);
     draw_rect(t, 8, 26, 312, 192, 117);
