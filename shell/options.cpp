@@ -32,14 +32,6 @@ int32_t g_options_unsaved;
 
 // ---- the file ---------------------------------------------------------------------
 
-static void put_u32(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
-
 void options_encode(const OptionsRecord* o, uint8_t out[OPTIONS_BYTES])
 {
     const uint32_t fields[11] = {
@@ -56,7 +48,7 @@ void options_encode(const OptionsRecord* o, uint8_t out[OPTIONS_BYTES])
         (uint32_t)o->momentum_bar,
     };
     for (int i = 0; i < 11; i++)
-        put_u32(out + 4 * i, fields[i]);
+        le_write_u32(out + 4 * i, fields[i]);
 }
 
 void options_decode(const uint8_t in[OPTIONS_BYTES], OptionsRecord* o)

@@ -12,6 +12,7 @@
 
 #include "../match/match_fixture.h"
 #include "platform/hash.h"
+#include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/replay_ring.h"
 #include "shell/shell_state.h"
@@ -41,14 +42,12 @@ void write_bytes(const std::string& path, const Bytes& b)
 
 uint32_t get32(const Bytes& b, size_t at)
 {
-    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
-           (uint32_t)b[at + 3] << 24;
+    return le_read_u32(&b[at]);
 }
 
 void put32(Bytes& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)(v >> (8 * i));
+    le_write_u32(&b[at], v);
 }
 
 // The reel's own checksum, written again after a change that must get past it.
