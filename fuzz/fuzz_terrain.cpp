@@ -14,8 +14,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_texture_support.h"
 #include "platform/le_bytes.h"
-#include "render3d/ray_sample.h"
 #include "render3d/terrain.h"
 #include "render3d/textures.h"
 
@@ -129,15 +129,7 @@ static void check_map(const TextureSlot* s, const char* name, const char* group,
     int two = size == 2 * n;
     for (size_t i = 0; i < n; i++)
         FUZZ_CHECK(s->pixels[i] == data[two ? 2 * i : i]);
-    // The shaders wrap any coordinate into the map.
-    const float uvs[][2] = {{0, 0}, {0.999f, 0.999f}, {-0.001f, 1.5f}, {3.25f, -2.75f}};
-    for (const auto& uv : uvs)
-        for (int bilinear = 0; bilinear < 2; bilinear++)
-        {
-            float v =
-                tex_sample_scalar(s->pixels, (int32_t)s->width, (int32_t)s->height, uv, bilinear);
-            FUZZ_CHECK(v >= 0.0f && v <= 1.0f);
-        }
+    fuzz_check_samples(s);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

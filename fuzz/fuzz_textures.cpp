@@ -9,9 +9,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/fuzz_texture_forms.h"
+#include "fuzz/fuzz_texture_support.h"
 #include "platform/le_bytes.h"
-#include "render3d/ray_sample.h"
 #include "render3d/texture_folders.h"
 #include "render3d/textures.h"
 
@@ -49,15 +48,7 @@ static void check_texture(const TextureSlot* s, const FuzzRawForm* form, const u
     }
     else
         FUZZ_CHECK(memcmp(s->pixels, data, n) == 0);
-    // The shaders wrap any coordinate into the map.
-    const float uvs[][2] = {{0, 0}, {0.999f, 0.999f}, {-0.001f, 1.5f}, {3.25f, -2.75f}};
-    for (const auto& uv : uvs)
-        for (int bilinear = 0; bilinear < 2; bilinear++)
-        {
-            float v =
-                tex_sample_scalar(s->pixels, (int32_t)s->width, (int32_t)s->height, uv, bilinear);
-            FUZZ_CHECK(v >= 0.0f && v <= 1.0f);
-        }
+    fuzz_check_samples(s);
 }
 
 // raw_read at any width and height: only sides 1..TEX_SIDE_MAX whose one- or

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "save_file_util.h"
 #include "world_test_util.h"
 
 static const std::string KVDB = std::string(KORVELL_BINARY_DIR) + "/ASSTS/KVDB/";
@@ -200,16 +201,8 @@ TEST(WorldGenerator, IsDeterministic)
     ASSERT_NE(mkdtemp(dir), nullptr);
     auto slurp = [](const std::string& p)
     {
-        std::string s;
-        FILE* f = fopen(p.c_str(), "rb");
-        if (!f)
-            return s;
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-            s.append(buf, n);
-        fclose(f);
-        return s;
+        std::vector<uint8_t> bytes = read_all(p.c_str());
+        return std::string(bytes.begin(), bytes.end());
     };
     const std::string said_path = std::string(dir) + "/said.txt";
     std::string cmd = KORVELL_BINARY_DIR;
