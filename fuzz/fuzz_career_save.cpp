@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/hash.h"
+#include "platform/le_bytes.h"
 #include "shell/shell_state.h"
 #include "world/career_results.h"
 #include "world/career_save.h"
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t sum = hash_fnv1a(f + CAREER_SAVE_STATE_AT, sizeof(CareerState)) ^
                    hash_fnv1a(f + CAREER_SAVE_SQUAD_AT, sizeof(SquadPlayer) * SQUAD_SIZE) ^
                    hash_fnv1a(f + CAREER_SAVE_LEAGUES_AT, leagues);
-    fuzz_put_u32(f + 8, sum);
+    le_write_u32(f + 8, sum);
     if (memcmp(f + 8, data + 8, 4) != 0)
         try_slot(f, size);
     return 0;

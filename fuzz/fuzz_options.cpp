@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/hash.h"
+#include "platform/le_bytes.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
 #include "world/career_save.h"
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     s_sealed.assign(data, data + size);
     uint8_t* f = s_sealed.data();
-    fuzz_put_u32(f + 8, hash_fnv1a(f + 12, OPTIONS_BYTES - 12));
+    le_write_u32(f + 8, hash_fnv1a(f + 12, OPTIONS_BYTES - 12));
     if (memcmp(f + 8, data + 8, 4) != 0)
         try_options(f, size);
     return 0;

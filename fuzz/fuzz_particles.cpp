@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_texture_support.h"
 #include "render3d/materials.h"
 #include "render3d/ray_sample.h"
 #include "render3d/textures.h"

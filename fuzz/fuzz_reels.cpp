@@ -18,6 +18,7 @@
 #include "match/match_record.h"
 #include "platform/draw2d.h"
 #include "platform/hash.h"
+#include "platform/le_bytes.h"
 #include "presentation/highlight_draw.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/lighting.h"
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     s_sealed.assign(data, data + size);
     uint8_t* f = s_sealed.data();
-    fuzz_put_u32(f + 8, hash_fnv1a(f + 12, size - 12));
+    le_write_u32(f + 8, hash_fnv1a(f + 12, size - 12));
     if (memcmp(f + 8, data + 8, 4) != 0)
         try_reel(f, size, pick);
     return 0;

@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/hash.h"
+#include "platform/le_bytes.h"
 #include "match/match_record.h"
 #include "shell/shell_state.h"
 #include "world/referee_career.h"
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t* f = s_sealed.data();
     uint32_t sum = hash_fnv1a(f + REF_SAVE_CAREER_AT, sizeof(RefCareer)) ^
                    hash_fnv1a(f + REF_SAVE_PLAYERS_AT, players);
-    fuzz_put_u32(f + 8, sum);
+    le_write_u32(f + 8, sum);
     if (memcmp(f + 8, data + 8, 4) != 0)
         try_slot(f, size);
     return 0;

@@ -113,17 +113,3 @@ int fuzz_text_ended(const char* s, size_t size)
 {
     return memchr(s, 0, size) != nullptr;
 }
-
-void fuzz_put_u32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
-}
-
-const FuzzRawForm* fuzz_raw_form(const FuzzRawForm* forms, size_t count, size_t size)
-{
-    for (size_t i = 0; i < count; i++)
-        if (forms[i].size == size)
-            return &forms[i];
-    return nullptr;
-}

@@ -1,7 +1,8 @@
 // fuzz_support.h -- what every loader's fuzz target shares: a working folder
 // of its own holding ASSTS/KVDB (the loaders read paths relative to it), the
-// input written as a file, a check that stops the run, and the built-in
-// world the save files are made for.
+// input written as files, a check that stops the run, a silent standard
+// output, the built-in world the save files are made for, and a test for
+// text that ends within its field.
 #pragma once
 
 #include <stddef.h>
@@ -51,18 +52,3 @@ void fuzz_fallback_world(WorldDb* db);
 
 // 1 when s holds a NUL within its size bytes.
 int fuzz_text_ended(const char* s, size_t size);
-
-// Little-endian 32-bit store, for resealing a checksum into a copy of the input.
-void fuzz_put_u32(uint8_t* p, uint32_t v);
-
-// A texture file size that loads, with the side it gives; two = two bytes a
-// texel. Each target writes its own table from the folder's side table.
-struct FuzzRawForm
-{
-    size_t size;
-    uint32_t side;
-    int two;
-};
-
-// The form of a file of size bytes in forms[0..count), or null.
-const FuzzRawForm* fuzz_raw_form(const FuzzRawForm* forms, size_t count, size_t size);

@@ -9,25 +9,10 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "render3d/ray_sample.h"
+#include "fuzz/fuzz_texture_support.h"
+#include "platform/le_bytes.h"
+#include "render3d/texture_folders.h"
 #include "render3d/textures.h"
-
-struct Kind
-{
-    const char* folder;
-    const char* pattern;
-    const char* prefix;
-    TextureTable* table;
-};
-
-static const Kind KINDS[] = {
-    {"ALBDO", "ASSTS\\TEXTR\\ALBDO\\*.RAW", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo},
-    {"SKY", "ASSTS\\TEXTR\\SKY\\*.RAW", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky},
-    {"HEIGHT", "ASSTS\\TEXTR\\HEIGHT\\*.RAW", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height},
-    {"ROUG", "ASSTS\\TEXTR\\ROUG\\*.RAW", "ASSTS\\TEXTR\\ROUG\\", &g_tex_rough},
-    {"METAL", "ASSTS\\TEXTR\\METAL\\*.RAW", "ASSTS\\TEXTR\\METAL\\", &g_tex_metal},
-    {"SPEC", "ASSTS\\TEXTR\\SPEC\\*.RAW", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec},
-};
 
 static const FuzzRawForm FORMS[] = {
     {256, 16, 0},    {1024, 32, 0},   {4096, 64, 0},    {8192, 64, 1},    {16384, 128, 0},
@@ -38,8 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz_enter_temp_folder(argc, argv);
     fuzz_silence_stdout();
-    for (const Kind& k : KINDS)
-        fuzz_make_folders((std::string("ASSTS/TEXTR/") + k.folder).c_str());
+    for (const TexFolder& k : TEX_FOLDERS)
+        fuzz_make_folders((std::string("ASSTS/TEXTR/") + k.name).c_str());
     fuzz_make_folders("ASSTS/TEXTR/ALBDO/SUB");
     return 0;
 }
@@ -63,25 +48,18 @@ static void check_texture(const TextureSlot* s, const FuzzRawForm* form, const u
     }
     else
         FUZZ_CHECK(memcmp(s->pixels, data, n) == 0);
-    // The shaders wrap any coordinate into the map.
-    const float uvs[][2] = {{0, 0}, {0.999f, 0.999f}, {-0.001f, 1.5f}, {3.25f, -2.75f}};
-    for (const auto& uv : uvs)
-        for (int bilinear = 0; bilinear < 2; bilinear++)
-        {
-            float v =
-                tex_sample_scalar(s->pixels, (int32_t)s->width, (int32_t)s->height, uv, bilinear);
-            FUZZ_CHECK(v >= 0.0f && v <= 1.0f);
-        }
+    fuzz_check_samples(s);
 }
 
-// raw_read at any width and height: only sides 1..1024 whose one- or
+// raw_read at any width and height: only sides 1..TEX_SIDE_MAX whose one- or
 // two-byte form is the file's size load; the destination is exactly as large
 // as asked (one byte past a refused size), so any stray write is caught.
 static void check_raw_read(const uint8_t* data, size_t size, uint32_t w, uint32_t h)
 {
     uint64_t n = (uint64_t)w * h;
-    int fits = w >= 1 && w <= 1024 && h >= 1 && h <= 1024 && (size == n || size == 2 * n);
-    size_t room = n >= 1 && n <= 1024 * 1024 ? (size_t)n : 1;
+    int fits =
+        w >= 1 && w <= TEX_SIDE_MAX && h >= 1 && h <= TEX_SIDE_MAX && (size == n || size == 2 * n);
+    size_t room = n >= 1 && n <= (uint64_t)TEX_SIDE_MAX * TEX_SIDE_MAX ? (size_t)n : 1;
     uint8_t* dest = (uint8_t*)malloc(room);
     memset(dest, 0xA5, room);
     int ok = raw_read("ASSTS\\TEXTR\\ALBDO\\FUZZ.RAW", dest, w, h);
@@ -105,8 +83,8 @@ static void check_raw_reads(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return;
-    uint32_t w = (uint32_t)data[0] | (uint32_t)data[1] << 8;
-    uint32_t h = (uint32_t)data[2] | (uint32_t)data[3] << 8;
+    uint32_t w = le_read_u16(data);
+    uint32_t h = le_read_u16(data + 2);
     check_raw_read(data, size, w, h);
     if (w == 0)
         return;
@@ -120,16 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_write_file("ASSTS/TEXTR/ALBDO/FUZZ.RAW", data, size);
     fuzz_link_file("ASSTS/TEXTR/ALBDO/FUZZ.RAW", "ASSTS/TEXTR/ALBDO/SUB/FUZZ.RAW");
-    for (const Kind& k : KINDS)
+    for (const TexFolder& k : TEX_FOLDERS)
         if (k.table != &g_tex_albedo)
             fuzz_link_file("ASSTS/TEXTR/ALBDO/FUZZ.RAW",
-                           (std::string("ASSTS/TEXTR/") + k.folder + "/FUZZ.RAW").c_str());
+                           (std::string("ASSTS/TEXTR/") + k.name + "/FUZZ.RAW").c_str());
 
     const FuzzRawForm* form = fuzz_raw_form(FORMS, sizeof(FORMS) / sizeof(FORMS[0]), size);
-    for (const Kind& k : KINDS)
+    for (const TexFolder& k : TEX_FOLDERS)
     {
         tex_load_folder(k.pattern, k.prefix, k.table);
-        check_texture(&k.table->slots[0], form, data, k.folder);
+        check_texture(&k.table->slots[0], form, data, k.name);
         FUZZ_CHECK(tex_find(k.table, "fuzz.raw") == (form ? 0 : -1));
     }
     // The sub-folder's copy follows in the next free slot under its own group.

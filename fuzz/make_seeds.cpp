@@ -18,7 +18,9 @@
 #include "match/match_setup.h"
 #include "presentation/highlight_clips.h"
 #include "presentation/highlight_reels.h"
+#include "platform/le_bytes.h"
 #include "presentation/replay_ring.h"
+#include "render3d/texture_folders.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
 #include "world/career_save.h"
@@ -74,13 +76,13 @@ static Bytes head(const Bytes& b, size_t n)
 
 static void put32(Bytes& b, size_t at, uint32_t v)
 {
-    fuzz_put_u32(&b[at], v);
+    le_write_u32(&b[at], v);
 }
 
 static void append32(Bytes& b, uint32_t v)
 {
-    for (int i = 0; i < 4; i++)
-        b.push_back((uint8_t)(v >> (8 * i)));
+    b.resize(b.size() + 4);
+    le_write_u32(&b[b.size() - 4], v);
 }
 
 static void append_text(Bytes& b, const std::string& s)
@@ -273,8 +275,8 @@ static void folder_seeds(const char* target, const std::string& folder)
 static void texture_seeds(const std::string& data)
 {
     const std::string textr = data + "/TEXTR/";
-    for (const char* kind : {"ALBDO", "SKY", "HEIGHT", "ROUG", "METAL", "SPEC"})
-        folder_seeds("textures", textr + kind);
+    for (const TexFolder& kind : TEX_FOLDERS)
+        folder_seeds("textures", textr + kind.name);
     // The larger forms, drawn from a texture of ours.
     Bytes grass = read_file(textr + "ALBDO/GRASS.RAW");
     for (size_t size : {65536u, 131072u, 262144u, 524288u})

@@ -74,14 +74,7 @@ int engine_init(const EngineConfig* config)
     console_print("Fixed-point tables initialized");
 
     console_print("Initializing texture manager...\n");
-    tex_load_folder("ASSTS\\TEXTR\\ALBDO\\*.RAW", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo);
-    tex_load_folder("ASSTS\\TEXTR\\SKY\\*.RAW", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky);
-    terrain_load_maps();
-    tex_load_folder("ASSTS\\TEXTR\\HEIGHT\\*.RAW", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height);
-    tex_load_folder("ASSTS\\TEXTR\\ROUG\\*.RAW", "ASSTS\\TEXTR\\ROUG\\", &g_tex_rough);
-    tex_load_folder("ASSTS\\TEXTR\\METAL\\*.RAW", "ASSTS\\TEXTR\\METAL\\", &g_tex_metal);
-    tex_load_folder("ASSTS\\TEXTR\\SPEC\\*.RAW", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec);
-    nrml_load_folder("ASSTS\\TEXTR\\NRML\\*.RAW", "ASSTS\\TEXTR\\NRML\\");
+    tex_load_all_folders();
     console_print("Texture manager initialized.\n");
 
     console_print("Initializing material manager...\n");

@@ -262,7 +262,7 @@ int platfrm_load_icon(const char* path, uint8_t** out, int* out_w, int* out_h)
             goto done;
         if (fseek(f, (long)offset, SEEK_SET) != 0 || fread(hdr, 1, sizeof(hdr), f) != sizeof(hdr))
             goto done;
-        int bits = hdr[14] | hdr[15] << 8;
+        int bits = le_read_u16(hdr + 14);
         if (bits == 32)
         {
             row = (uint8_t*)malloc((size_t)w * 4);

@@ -8,11 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-static uint16_t wav_u16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
-
 static int wav_read_at(FILE* f, int64_t pos, void* out, size_t size)
 {
     if (fseeko(f, (off_t)pos, SEEK_SET) != 0)
@@ -74,12 +69,12 @@ int wav_load(const char* path, WavSample* sample)
             // A short body leaves the fields zero, so the format check fails.
             if (wav_read_at(f, pos + 8, fmt, sizeof(fmt)))
             {
-                sample->audio_format = wav_u16(fmt);
-                sample->channels = wav_u16(fmt + 2);
+                sample->audio_format = le_read_u16(fmt);
+                sample->channels = le_read_u16(fmt + 2);
                 sample->sample_rate = le_read_u32(fmt + 4);
                 sample->byte_rate = le_read_u32(fmt + 8);
-                sample->block_align = wav_u16(fmt + 12);
-                sample->bits_per_sample = wav_u16(fmt + 14);
+                sample->block_align = le_read_u16(fmt + 12);
+                sample->bits_per_sample = le_read_u16(fmt + 14);
             }
         }
         else if (!have_data && memcmp(chunk, "data", 4) == 0 && size > 0)

@@ -77,11 +77,7 @@ static const TextField HEADER_TEXTS[] = {
 
 static void put_i32(uint8_t* p, int32_t v)
 {
-    uint32_t u = (uint32_t)v;
-    p[0] = (uint8_t)u;
-    p[1] = (uint8_t)(u >> 8);
-    p[2] = (uint8_t)(u >> 16);
-    p[3] = (uint8_t)(u >> 24);
+    le_write_u32(p, (uint32_t)v);
 }
 
 static int32_t get_i32(const uint8_t* p)

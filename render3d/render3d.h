@@ -8,5 +8,6 @@
 #include "render3d/sky.h"
 #include "render3d/span.h"
 #include "render3d/terrain.h"
+#include "render3d/texture_folders.h"
 #include "render3d/textures.h"
 #include "render3d/upscaler.h"

@@ -66,15 +66,14 @@ int terrain_map_size(const char* group, uint64_t size, uint32_t* width, uint32_t
             break; // this tag decides: the size does not fit it
         }
     }
-    for (uint32_t side = 1024; side >= 16; side /= 2)
+    for (uint32_t side = TEX_SIDE_MAX; side >= 16; side /= 2)
         if (raw_size_fits(size, side, side))
         {
             *width = *height = side;
             return 1;
         }
-    for (uint32_t w = 1024; w >= 16; w /= 2)
-        for (uint32_t h = 1024; h >= 16; h /= 2)
-            // A tag beyond the largest side fits no file, however large.
+    for (uint32_t w = TEX_SIDE_MAX; w >= 16; w /= 2)
+        for (uint32_t h = TEX_SIDE_MAX; h >= 16; h /= 2)
             if (raw_size_fits(size, w, h))
             {
                 *width = w;

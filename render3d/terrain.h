@@ -20,8 +20,8 @@ void terrain_load_maps(void);
 
 // Width and height of a terrain file of size bytes: from the group's size
 // tag when it fits the size, else the first square, else the first
-// rectangle (sides 1024 down to 16). A tag with a side of 0 or beyond
-// TEX_SIDE_MAX fits no size. 1 found, 0 no fit.
+// rectangle (sides TEX_SIDE_MAX down to 16, halving). A tag with a side of 0
+// or beyond TEX_SIDE_MAX fits no size. 1 found, 0 no fit.
 int terrain_map_size(const char* group, uint64_t size, uint32_t* width, uint32_t* height);
 
 // Loads one terrain file into a slot and names it. 1 or 0.

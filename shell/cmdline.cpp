@@ -127,9 +127,10 @@ void shell_parse_command_line(int argc, char** argv)
                 else
                 {
                     g_bench_log_path[0] = 0;
-                    printf("-out: the path is longer than %d characters; the report goes to "
-                           "standard output only\n",
-                           BENCH_LOG_PATH_CHARS - 1);
+                    fprintf(stderr,
+                            "-out: the path is longer than %d characters; the report goes to "
+                            "standard output only\n",
+                            BENCH_LOG_PATH_CHARS - 1);
                 }
                 i++;
             }

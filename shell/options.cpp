@@ -32,14 +32,6 @@ int32_t g_options_unsaved;
 
 // ---- the file ---------------------------------------------------------------------
 
-static void put_u32(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
-
 void options_encode(const OptionsRecord* o, uint8_t out[OPTIONS_BYTES])
 {
     const uint32_t fields[11] = {
@@ -56,7 +48,7 @@ void options_encode(const OptionsRecord* o, uint8_t out[OPTIONS_BYTES])
         (uint32_t)o->momentum_bar,
     };
     for (int i = 0; i < 11; i++)
-        put_u32(out + 4 * i, fields[i]);
+        le_write_u32(out + 4 * i, fields[i]);
 }
 
 void options_decode(const uint8_t in[OPTIONS_BYTES], OptionsRecord* o)
@@ -295,7 +287,13 @@ void draw_options_screen(uint8_t* t, const OptionsRecord* o, int pad_present, in
     fill_rect(t, 0, 0, 319, 239, 71);
     fill_rect(t, 0, 0, 319, 22, 0);
     draw_text(t, 14, 7, "KORVELL - OPTIONS", 2, 121);
-    draw_text(t, 232, 8, from_match ? "IN-MATCH" : "AUTO-SAVED", 1, 50);
+    // The header never claims a save the foot says failed.
+    if (from_match)
+        draw_text(t, 232, 8, "IN-MATCH", 1, 50);
+    else if (g_options_unsaved)
+        draw_text(t, 232, 8, OPTIONS_HEADER_UNSAVED_TEXT, 1, 148);
+    else
+        draw_text(t, 232, 8, "AUTO-SAVED", 1, 50);
 
     fill_rect(t, 8, 26, 312, 192, 227);
     draw_rect(t, 8, 26, 312, 192, 117);

@@ -21,7 +21,8 @@ extern char g_options_message[OPTIONS_MESSAGE_CHARS];
 // and the Options screen says so.
 extern int32_t g_options_unsaved;
 
-#define OPTIONS_UNSAVED_TEXT "OPTIONS NOT SAVED! DISK FULL OR READ-ONLY"
+#define OPTIONS_UNSAVED_TEXT        "OPTIONS NOT SAVED! DISK FULL OR READ-ONLY"
+#define OPTIONS_HEADER_UNSAVED_TEXT "NOT SAVED" // in place of "AUTO-SAVED"
 
 // The record as the 44 file bytes, little-endian, and back.
 void options_encode(const OptionsRecord* options, uint8_t out[OPTIONS_BYTES]);

@@ -120,4 +120,21 @@ TEST_F(SysReadFile, RefusesWhatIsNoFileOfItsSize)
     }
 }
 
+// A file that holds more bytes when it is read than its size said when it
+// was opened (one that grows meanwhile) fails, rather than coming back cut
+// at a size nobody asked for. A /proc file is such a file every time: its
+// size says 0 and it holds its text.
+TEST_F(SysReadFile, AFileThatHoldsMoreThanItsSizeAtOpeningFails)
+{
+    struct stat st;
+    ASSERT_EQ(stat("/proc/self/status", &st), 0);
+    ASSERT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(st.st_size, 0);
+    uint8_t* data = (uint8_t*)&st; // must come back null
+    size_t size = 99;
+    EXPECT_EQ(sys_read_file("/proc/self/status", 1u << 20, &data, &size), SYS_READ_FAILED);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/video.h"
+#include "platform/le_bytes.h"
 
 namespace
 {
@@ -185,13 +186,13 @@ TEST(StartSize, NumbersBeyondTheIntegerRangeAreNoSize)
 
 void put16(std::vector<uint8_t>& v, int x)
 {
-    v.push_back((uint8_t)x);
-    v.push_back((uint8_t)(x >> 8));
+    v.resize(v.size() + 2);
+    le_write_u16(&v[v.size() - 2], (uint16_t)x);
 }
 void put32(std::vector<uint8_t>& v, uint32_t x)
 {
-    put16(v, (int)(x & 0xFFFF));
-    put16(v, (int)(x >> 16));
+    v.resize(v.size() + 4);
+    le_write_u32(&v[v.size() - 4], x);
 }
 
 // A one-entry icon of w x h at the given depth; the image follows the directory.

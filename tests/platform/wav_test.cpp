@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/le_bytes.h"
+
 namespace
 {
 
@@ -16,14 +18,14 @@ typedef std::vector<uint8_t> Bytes;
 
 void put32(Bytes* b, uint32_t v)
 {
-    for (int i = 0; i < 4; i++)
-        b->push_back((uint8_t)(v >> (8 * i)));
+    b->resize(b->size() + 4);
+    le_write_u32(&(*b)[b->size() - 4], v);
 }
 
 void put16(Bytes* b, uint16_t v)
 {
-    b->push_back((uint8_t)v);
-    b->push_back((uint8_t)(v >> 8));
+    b->resize(b->size() + 2);
+    le_write_u16(&(*b)[b->size() - 2], v);
 }
 
 // A chunk with its declared size (which may lie) and its body, padded to even.

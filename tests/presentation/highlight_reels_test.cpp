@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/inotify.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "../match/match_fixture.h"
 #include "platform/hash.h"
+#include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
 #include "presentation/replay_ring.h"
 #include "shell/shell_state.h"
@@ -41,14 +43,12 @@ void write_bytes(const std::string& path, const Bytes& b)
 
 uint32_t get32(const Bytes& b, size_t at)
 {
-    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
-           (uint32_t)b[at + 3] << 24;
+    return le_read_u32(&b[at]);
 }
 
 void put32(Bytes& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)(v >> (8 * i));
+    le_write_u32(&b[at], v);
 }
 
 // The reel's own checksum, written again after a change that must get past it.
@@ -324,6 +324,57 @@ TEST_F(Reels, DamagedFilesAreTreatedAsAbsent)
     capture(HIGHLIGHT_FOUL, 10, "NEW");
     EXPECT_EQ(save_highlight_reel(m), 0);
     EXPECT_EQ(g_highlight_sequence, 1u);
+}
+
+// The largest reel there can be (twelve clips of 76 frames) loads; a file one
+// byte longer cannot be a reel and is refused without being opened, so a
+// huge file in a slot costs nothing. inotify sees every open of the files.
+TEST_F(Reels, AReelOverTheLargestSizeIsRefusedUnread)
+{
+    const size_t largest = 952 + 12 * (132 + 76 * 752u);
+    for (int i = 0; i < HIGHLIGHT_MAX_CLIPS; i++)
+        capture(HIGHLIGHT_GOAL, 76, "FULL");
+    ASSERT_EQ(save_highlight_reel(m), 0);
+    ASSERT_EQ(read_bytes(reel_file(0)).size(), largest);
+
+    // Sparse files of zeros: slot 1 one byte over the largest reel, slot 2
+    // exactly at it (read, and refused for what it holds).
+    const size_t sizes[] = {largest + 1, largest};
+    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int watch[2];
+    for (int i = 0; i < 2; i++)
+    {
+        const std::string path = reel_file(1 + i);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+        std::filesystem::resize_file(path, sizes[i]);
+        watch[i] = inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_ACCESS);
+        ASSERT_GE(watch[i], 0);
+    }
+
+    EXPECT_EQ(list_highlight_reels(), 1);
+    EXPECT_EQ(g_reel_list[0].slot, 0);
+    EXPECT_EQ(g_reel_list[0].clip_count, HIGHLIGHT_MAX_CLIPS);
+    for (int slot = 1; slot <= 2; slot++)
+        EXPECT_EQ(load_highlight_reel(slot, &g_loaded_reel), 0) << slot;
+    ASSERT_EQ(load_highlight_reel(0, &g_loaded_reel), 1);
+
+    int opened[2] = {0, 0};
+    alignas(struct inotify_event) char events[4096];
+    ssize_t n;
+    while ((n = read(fd, events, sizeof(events))) > 0)
+        for (ssize_t at = 0; at < n;)
+        {
+            const struct inotify_event* e = (const struct inotify_event*)(events + at);
+            for (int i = 0; i < 2; i++)
+                opened[i] += e->wd == watch[i];
+            at += (ssize_t)sizeof(struct inotify_event) + e->len;
+        }
+    close(fd);
+    EXPECT_EQ(opened[0], 0) << "the file over the bound was opened";
+    EXPECT_GT(opened[1], 0) << "the watch sees the file at the bound read";
 }
 
 // Bytes changed after saving but the file still whole: the reel lists as it

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/le_bytes.h"
 #include "platform/png_write.h"
 #include "platform/video.h"
 #include "tests/render3d/ray_scene.h"
@@ -50,8 +51,7 @@ TEST(RayPictureTest, SmallSceneMatchesItsReference)
 
     std::vector<uint8_t> bytes(rgba.size() * 4);
     for (size_t i = 0; i < rgba.size(); i++)
-        for (int c = 0; c < 4; c++)
-            bytes[i * 4 + c] = (uint8_t)(rgba[i] >> (8 * c));
+        le_write_u32(&bytes[i * 4], rgba[i]);
     EXPECT_EQ(
         png_write_rgba(KORVELL_BINARY_DIR "/ray_scene.png", bytes.data(), RAY_SCENE_W, RAY_SCENE_H),
         1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/le_bytes.h"
 #include "platform/png_write.h"
 #include "platform/sys.h"
 #include "platform/video.h"
@@ -96,8 +97,7 @@ void write_png(const Picture& p, const char* path)
 {
     std::vector<uint8_t> bytes(p.rgba.size() * 4);
     for (size_t i = 0; i < p.rgba.size(); i++)
-        for (int c = 0; c < 4; c++)
-            bytes[i * 4 + c] = (uint8_t)(p.rgba[i] >> (8 * c));
+        le_write_u32(&bytes[i * 4], p.rgba[i]);
     png_write_rgba(path, bytes.data(), RAY_SCENE_W, RAY_SCENE_H);
 }
 

@@ -171,9 +171,9 @@ TEST(CommandLine, OutPathLongerThan63CharactersIsRefusedNotCut)
     // and the run says why.
     for (size_t length : {64, 100})
     {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         s = parse({"-out", std::string(length, 'p'), "-nolight"});
-        std::string said = testing::internal::GetCapturedStdout();
+        std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(s.out, "") << length;
         EXPECT_EQ(s.no_light, 1) << "the path is still consumed";
         EXPECT_NE(said.find("-out"), std::string::npos) << said;

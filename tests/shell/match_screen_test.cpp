@@ -183,6 +183,73 @@ TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextCli
     ASSERT_EQ(list_highlight_reels(), 1);
     EXPECT_EQ(g_reel_list[0].clip_count, g_highlight_count);
     EXPECT_GE(g_highlight_count, 3);
+
+    // After a save that got through, the next failure is told again.
+    ASSERT_TRUE(run_until_phase(PHASE_PLAY, 400));
+    ASSERT_EQ(remove("ASSTS/KVDB/HGL_0.SAV"), 0);
+    block_reel_slot_0();
+    capture_clip(HIGHLIGHT_GOAL, "LAST GOAL");
+    step();
+    EXPECT_EQ(g_highlight_unsaved, 1);
+    EXPECT_TRUE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148));
+
+    step({K_ESC});
+    step({K_Q});
+    EXPECT_EQ(g_screen_id, SCREEN_FRIENDLY_SETUP);
+}
+
+// However a match ends, its notice goes with it: the next match starts
+// without it, and is told of its own first failure.
+TEST_F(MatchScreen, TheReelNoticeEndsWithItsMatch)
+{
+    struct Way
+    {
+        const char* what;
+        bool full_time;
+        int32_t screen;
+    } ways[] = {
+        {"left from the pause menu", false, SCREEN_FRIENDLY_SETUP},
+        {"played to full time", true, SCREEN_FULL_TIME_REPORT},
+    };
+    block_reel_slot_0();
+    for (const Way& w : ways)
+    {
+        enter_friendly();
+        clear_match_highlights();
+        kick_off();
+        ASSERT_TRUE(run_until_phase(PHASE_PLAY, 200)) << w.what;
+        capture_clip(HIGHLIGHT_FOUL, "FOUL");
+        step();
+        ASSERT_TRUE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148)) << w.what;
+
+        // Ended well within the notice's few seconds.
+        if (w.full_time)
+        {
+            g_match.phase = PHASE_FINISHED;
+            g_match.banner_timer = 0.01f;
+            step();
+        }
+        else
+        {
+            step({K_ESC});
+            step({K_Q});
+        }
+        ASSERT_EQ(g_screen_id, w.screen) << w.what;
+
+        enter_friendly();
+        clear_match_highlights();
+        step();
+        EXPECT_FALSE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148)) << w.what;
+        kick_off();
+        ASSERT_TRUE(run_until_phase(PHASE_PLAY, 200)) << w.what;
+        capture_clip(HIGHLIGHT_CARD, "CARD");
+        step();
+        EXPECT_TRUE(styled_text_at(canvas, 50, 66, 1, REEL_NOT_SAVED, 148))
+            << w.what << ": the next match's first failure";
+        step({K_ESC});
+        step({K_Q});
+        ASSERT_EQ(g_screen_id, SCREEN_FRIENDLY_SETUP) << w.what;
+    }
 }
 
 TEST_F(MatchScreen, FullTimeReportSaysTheReelWasNotSaved)

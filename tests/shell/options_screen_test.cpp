@@ -191,7 +191,8 @@ TEST_F(OptionsScreen, DrawnRowsBarsAndFooter)
 
 // The options file cannot be replaced (a folder holds its name, which stops
 // root as well): the screen says so where its messages go, in place of any
-// other message, until a save gets through again.
+// other message, and the header says it in place of "AUTO-SAVED", until a
+// save gets through again.
 TEST_F(OptionsScreen, AChangeThatCannotBeSavedIsShownAsNotSaved)
 {
     uint8_t expected[320 * 240];
@@ -205,6 +206,21 @@ TEST_F(OptionsScreen, AChangeThatCannotBeSavedIsShownAsNotSaved)
                     return false;
         return count(14, 202, 300, 206, 148) > 0;
     };
+    // The header bar right of the title, pixel for pixel: only the text
+    // given on the black bar.
+    auto header_shows = [&](const char* text, uint8_t colour) -> bool
+    {
+        uint8_t header[320 * 240];
+        memset(header, 0, sizeof(header));
+        draw_text(header, 232, 8, text, 1, colour);
+        for (int y = 0; y <= 22; y++)
+            for (int x = 160; x <= 319; x++)
+                if (header[y * 320 + x] != canvas[y * 320 + x])
+                    return false;
+        return true;
+    };
+    frame();
+    ASSERT_TRUE(header_shows("AUTO-SAVED", 50));
     ASSERT_EQ(mkdir(OPTIONS_PATH, 0755), 0);
     FILE* f = fopen(OPTIONS_PATH "/held", "wb");
     ASSERT_NE(f, nullptr);
@@ -233,6 +249,7 @@ TEST_F(OptionsScreen, AChangeThatCannotBeSavedIsShownAsNotSaved)
         g_options_return_screen = SCREEN_MAIN_MENU;
         frame();
         EXPECT_TRUE(shows_not_saved()) << c.what;
+        EXPECT_TRUE(header_shows("NOT SAVED", 148)) << c.what;
         EXPECT_EQ(count(14, 202, 300, 206, 125), 0) << c.what << ": no now-playing line";
         EXPECT_EQ(count(14, 202, 300, 206, 50), 0) << c.what << ": no other message";
     }
@@ -243,5 +260,6 @@ TEST_F(OptionsScreen, AChangeThatCannotBeSavedIsShownAsNotSaved)
     frame({K_LEFT});
     EXPECT_EQ(saved().effects_volume, 90);
     EXPECT_FALSE(shows_not_saved());
+    EXPECT_TRUE(header_shows("AUTO-SAVED", 50));
     EXPECT_GT(count(14, 202, 300, 206, 125), 0);
 }

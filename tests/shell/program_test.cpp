@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -257,15 +258,24 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
     char tmpl[] = "/tmp/korvell_out_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
+    auto cannot_write = [](const std::string& path, const char* reason)
+    {
+        return "-out: cannot write " + path + " (" + reason +
+               "); the report went to standard output only";
+    };
+    const std::string too_long = dir + "/" + std::string(64, 'p') + ".log";
     struct Case
     {
         std::string path;
-        const char* reason; // null: the log is written, nothing said
+        std::string said; // empty: the log is written, nothing said
     } cases[] = {
-        {dir + "/missing/b.log", "No such file or directory"},
-        {dir, "Is a directory"},
-        {"/dev/full", "No space left on device"},
-        {dir + "/b.log", nullptr},
+        {dir + "/missing/b.log", cannot_write(dir + "/missing/b.log", "No such file or directory")},
+        {dir, cannot_write(dir, "Is a directory")},
+        {"/dev/full", cannot_write("/dev/full", "No space left on device")},
+        // Refused as the command line is read, never cut into another name.
+        {too_long, "-out: the path is longer than 63 characters; the report goes to standard "
+                   "output only"},
+        {dir + "/b.log", ""},
     };
     for (const Case& c : cases)
     {
@@ -282,15 +292,13 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
         std::vector<std::string> lines = lines_of(report_block(out));
         ASSERT_EQ(lines.size(), 31u) << c.path << "\n" << out;
         EXPECT_EQ(lines[6], "Environment:      CLEAR | 22:00 | Attendance: 95%") << c.path;
-        const std::string said = "-out: cannot write " + c.path + " (";
-        if (c.reason)
+        if (!c.said.empty())
         {
-            size_t at = err.find(said);
+            size_t at = err.find("-out:");
             ASSERT_NE(at, std::string::npos) << c.path << "\n" << err;
-            const std::string line = err.substr(at, err.find('\n', at) - at);
-            EXPECT_EQ(line, said + c.reason + "); the report went to standard output only");
-            EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "one line\n" << err;
-            EXPECT_EQ(out.find("-out:"), std::string::npos) << "not on standard output";
+            EXPECT_EQ(err.substr(at, err.find('\n', at) - at), c.said);
+            EXPECT_EQ(err.find("-out:", at + 1), std::string::npos) << "one line\n" << err;
+            EXPECT_EQ(out.find("-out:"), std::string::npos) << "not on standard output\n" << out;
         }
         else
         {
@@ -298,6 +306,11 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
             EXPECT_EQ(read_all(c.path), report_block(out));
         }
     }
+    // The long path wrote nothing, under its own name or a cut one.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"b.log"});
     std::string cmd = "rm -rf '" + dir + "'";
     (void)system(cmd.c_str());
 }

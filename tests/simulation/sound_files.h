@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/le_bytes.h"
 #include "tests/presentation/temp_dir.h"
 
 struct SoundFolder : TempDir
@@ -24,13 +25,13 @@ struct SoundFolder : TempDir
         std::vector<uint8_t> b;
         auto u32 = [&](uint32_t v)
         {
-            for (int i = 0; i < 4; i++)
-                b.push_back((uint8_t)(v >> (8 * i)));
+            b.resize(b.size() + 4);
+            le_write_u32(&b[b.size() - 4], v);
         };
         auto u16 = [&](uint16_t v)
         {
-            b.push_back((uint8_t)v);
-            b.push_back((uint8_t)(v >> 8));
+            b.resize(b.size() + 2);
+            le_write_u16(&b[b.size() - 2], v);
         };
         auto tag = [&](const char* t)
         {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "save_file_util.h"
 #include "world_test_util.h"
 
 static const std::string KVDB = std::string(KORVELL_BINARY_DIR) + "/ASSTS/KVDB/";
@@ -192,31 +193,27 @@ TEST_F(GeneratedWorld, ClubsAndSquads)
     EXPECT_GE(shirts.size(), 10u);
 }
 
-// The tool writes the same bytes every time.
+// The tool writes the same bytes every time, and says the figures the
+// game's screens show.
 TEST(WorldGenerator, IsDeterministic)
 {
     char dir[] = "/tmp/kvgen_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
+    auto slurp = [](const std::string& p)
+    {
+        std::vector<uint8_t> bytes = read_all(p.c_str());
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string said_path = std::string(dir) + "/said.txt";
     std::string cmd = KORVELL_BINARY_DIR;
     cmd += "/tools/worldgen/worldgen ";
     cmd += dir;
-    cmd += " > /dev/null";
+    cmd += " > " + said_path;
     ASSERT_EQ(system(cmd.c_str()), 0);
+    EXPECT_EQ(slurp(said_path), "worldgen: 211 nations, 440 leagues, 5357 clubs (national sides "
+                                "included); the sides are held by WLD\n");
     for (const char* name : {"WORLD.KDB", "PLAYERS.KDB"})
     {
-        auto slurp = [](const std::string& p)
-        {
-            std::string s;
-            FILE* f = fopen(p.c_str(), "rb");
-            if (!f)
-                return s;
-            char buf[65536];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-                s.append(buf, n);
-            fclose(f);
-            return s;
-        };
         std::string a = slurp(std::string(dir) + "/" + name);
         std::string b = slurp(KVDB + name);
         EXPECT_FALSE(a.empty());

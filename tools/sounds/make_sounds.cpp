@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "menu_music.h"
+#include "platform/le_bytes.h"
 #include "wave.h"
 
 static uint32_t rng_state = 0x5EED5EEDu;
@@ -74,28 +75,18 @@ static bool write_wav(const char* folder, const char* name, const Wave& w)
         return false;
     uint32_t n = (uint32_t)w.size();
     uint8_t h[44];
-    auto put32 = [&](int at, uint32_t v)
-    {
-        for (int i = 0; i < 4; i++)
-            h[at + i] = (uint8_t)(v >> (8 * i));
-    };
-    auto put16 = [&](int at, uint16_t v)
-    {
-        h[at] = (uint8_t)v;
-        h[at + 1] = (uint8_t)(v >> 8);
-    };
     memcpy(h, "RIFF", 4);
-    put32(4, 36 + n);
+    le_write_u32(h + 4, 36 + n);
     memcpy(h + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1); // PCM
-    put16(22, 1); // mono
-    put32(24, RATE);
-    put32(28, RATE);
-    put16(32, 1);
-    put16(34, 8);
+    le_write_u32(h + 16, 16);
+    le_write_u16(h + 20, 1); // PCM
+    le_write_u16(h + 22, 1); // mono
+    le_write_u32(h + 24, RATE);
+    le_write_u32(h + 28, RATE);
+    le_write_u16(h + 32, 1);
+    le_write_u16(h + 34, 8);
     memcpy(h + 36, "data", 4);
-    put32(40, n);
+    le_write_u32(h + 40, n);
     std::vector<uint8_t> data(n);
     for (uint32_t i = 0; i < n; i++)
     {

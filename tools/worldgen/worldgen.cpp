@@ -811,16 +811,25 @@ int check(const char* world_path)
     if (ok && odd_groups > 1)
         ok = fail("more than one odd national group", odd_groups);
     int nations = 0;
+    const char* holder = "none";
     for (int i = 0; i < db.nation_count; i++)
-        nations += db.nations[i].region != REGION_WORLD;
+    {
+        if (db.nations[i].region != REGION_WORLD)
+            nations++;
+        else
+            holder = db.nations[i].code;
+    }
     if (ok && (nations != WORLD_NATIONS || sides != WORLD_NATIONS))
         ok = fail("nations and national sides differ from the announced figure", sides);
     if (ok && db.league_count != WORLD_LEAGUES)
         ok = fail("leagues differ from the announced figure", db.league_count);
     if (ok && db.club_count != WORLD_TEAMS)
         ok = fail("teams differ from the announced figure", db.club_count);
-    printf("worldgen: %d regions, %d nations, %d leagues, %d clubs\n", db.region_count,
-           db.nation_count, db.league_count, db.club_count);
+    // The figures the game's screens show; the nation that holds the national
+    // sides is not one of them.
+    printf("worldgen: %d nations, %d leagues, %d clubs (national sides included); the sides "
+           "are held by %s\n",
+           nations, db.league_count, db.club_count, holder);
     world_db_free(&db);
     return ok;
 }

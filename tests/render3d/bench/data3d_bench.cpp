@@ -12,6 +12,7 @@
 
 #include "render3d/materials.h"
 #include "render3d/terrain.h"
+#include "render3d/texture_folders.h"
 #include "render3d/textures.h"
 
 // The loaders log every file; the log goes to /dev/null while timing.
@@ -51,14 +52,7 @@ static void BM_StartUpLoad(benchmark::State& state)
     QuietStdout quiet;
     for (auto _ : state)
     {
-        tex_load_folder("ASSTS\\TEXTR\\ALBDO\\*.RAW", "ASSTS\\TEXTR\\ALBDO\\", &g_tex_albedo);
-        tex_load_folder("ASSTS\\TEXTR\\SKY\\*.RAW", "ASSTS\\TEXTR\\SKY\\", &g_tex_sky);
-        terrain_load_maps();
-        tex_load_folder("ASSTS\\TEXTR\\HEIGHT\\*.RAW", "ASSTS\\TEXTR\\HEIGHT\\", &g_tex_height);
-        tex_load_folder("ASSTS\\TEXTR\\ROUG\\*.RAW", "ASSTS\\TEXTR\\ROUG\\", &g_tex_rough);
-        tex_load_folder("ASSTS\\TEXTR\\METAL\\*.RAW", "ASSTS\\TEXTR\\METAL\\", &g_tex_metal);
-        tex_load_folder("ASSTS\\TEXTR\\SPEC\\*.RAW", "ASSTS\\TEXTR\\SPEC\\", &g_tex_spec);
-        nrml_load_folder("ASSTS\\TEXTR\\NRML\\*.RAW", "ASSTS\\TEXTR\\NRML\\");
+        tex_load_all_folders();
         mat_load_particle_textures();
         mat_seed_from_textures();
         mat_load_cml_overrides();
