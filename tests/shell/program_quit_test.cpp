@@ -187,28 +187,28 @@ TEST(ProgramQuit, SignalsAsTheWindowAppearsEndTheStartUpInOrder)
     const std::string picture = g.kvdb + "/KV_VRNX.RAW";
     struct Case
     {
-        const char* name;
-        const std::string& gate;
+        bool in_engine; // held at the palette, else at the first picture
         const QuitSignals& signals;
     } cases[] = {
-        {"engine", palette, QUIT_CASES[0]},  {"engine", palette, QUIT_CASES[1]},
-        {"engine", palette, QUIT_CASES[2]},  {"engine", palette, QUIT_CASES[3]},
-        {"loading", picture, QUIT_CASES[0]}, {"loading", picture, QUIT_CASES[3]},
+        {true, QUIT_CASES[0]}, {true, QUIT_CASES[1]},  {true, QUIT_CASES[2]},
+        {true, QUIT_CASES[3]}, {false, QUIT_CASES[0]}, {false, QUIT_CASES[3]},
     };
     for (const Case& c : cases)
     {
-        const std::string name = std::string(c.name) + ", " + c.signals.name;
+        const std::string& gate = c.in_engine ? palette : picture;
+        const std::string name =
+            std::string(c.in_engine ? "engine, " : "loading, ") + c.signals.name;
         bool shown = false;
         QuitRun r;
-        run_quit_at(g.program, c.gate, c.signals.signals, &r,
+        run_quit_at(g.program, gate, c.signals.signals, &r,
                     [&](pid_t pid)
                     { shown = x_window_find(x, "Vornex - KORVELL", (unsigned long)pid) != 0; });
-        ASSERT_TRUE(r.held) << name << ": never opened " << c.gate << "\n" << r.out;
+        ASSERT_TRUE(r.held) << name << ": never opened " << gate << "\n" << r.out;
         EXPECT_TRUE(shown) << name << ": no window";
         EXPECT_EQ(r.code, 0) << name << "\n" << r.out;
         // Sounds and options come after the pictures, the main loop after them.
         expect_not_opened(r, {g.game + "/ASSTS/SOUND/", g.kvdb + "/KV_OPTS.CFG"}, name.c_str());
-        if (&c.gate == &palette)
+        if (c.in_engine)
         {
             // The ray tracer starts as the engine's last step; the loading
             // screen's data are all in KVDB.
