@@ -72,22 +72,32 @@ int engine_init(const EngineConfig* config)
 
     fx_init_tables();
     console_print("Fixed-point tables initialized");
+    // Ctrl+C or TERM during the start-up is answered after the step it came
+    // in; engine_shutdown then takes down what has started.
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     console_print("Initializing texture manager...\n");
     tex_load_all_folders();
     console_print("Texture manager initialized.\n");
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     console_print("Initializing material manager...\n");
     mat_load_particle_textures();
     mat_seed_from_textures();
     mat_load_cml_overrides();
     console_print("Material manager initialized.\n");
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     console_print("Initializing I\\O manager...\n");
     io_reset_keys();
     io_set_mouse_mode(config->mouse_mode);
     pad_init();
     console_print("I\\O manager initialized.\n");
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     console_print("Initializing game systems...\n");
     if (config->flags & ENGINE_RESET_ENTITIES)
@@ -100,6 +110,8 @@ int engine_init(const EngineConfig* config)
     memset(g_particles, 0, sizeof(g_particles));
     memset(g_emitters, 0, sizeof(g_emitters));
     console_print("Game systems initialized.\n");
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     memset(&g_world_scene, 0, sizeof(g_world_scene));
 
@@ -111,11 +123,13 @@ int engine_init(const EngineConfig* config)
         if (!(config->flags & ENGINE_SOUND_OPTIONAL))
         {
             release_started();
-            return 0;
+            return ENGINE_INIT_FAILED;
         }
         console_print("No Sound Blaster detected");
     }
     console_print("Sound Blaster initialized...\n");
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     g_reserved_count = config->reserved_count ? config->reserved_count : 3;
 
@@ -129,13 +143,15 @@ int engine_init(const EngineConfig* config)
     }
     io_set_mouse_mode(config->mouse_mode);
     pad_init();
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     if (!palette_load_text(config->palette_path ? config->palette_path : ""))
     {
         vga_shutdown();
         console_print("Error loading palette.\n");
         release_started();
-        return 0;
+        return ENGINE_INIT_FAILED;
     }
 
     memset(g_canvas, 0, (size_t)g_canvas_width * g_canvas_height);
@@ -161,10 +177,12 @@ int engine_init(const EngineConfig* config)
     }
 
     scene_reset();
+    if (sys_quit_signalled())
+        return ENGINE_INIT_QUIT;
 
     if (g_ray_enabled)
         ray_init();
-    return 1;
+    return ENGINE_INIT_UP;
 }
 
 // ---- the engine step ---------------------------------------------------------------------

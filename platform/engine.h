@@ -43,7 +43,11 @@ extern Fixed g_engine_time;      // sum of the frame steps, wraps after 9 hours
 extern int32_t g_tick_profiling; // selects the profiled engine step; nothing sets it
 extern int32_t g_reserved_count; // kept from the configuration, read by nothing
 
-// 1 when the engine is up, 0 on failure (everything started is released).
+// Results of engine_init.
+#define ENGINE_INIT_FAILED 0 // everything started is released
+#define ENGINE_INIT_UP     1
+#define ENGINE_INIT_QUIT   2 // a quit signal stopped it after a step; engine_shutdown is due
+
 int engine_init(const EngineConfig* config);
 
 // One engine step; the listener is copied to the mixer.

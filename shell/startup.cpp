@@ -350,7 +350,8 @@ int shell_main(int argc, char** argv)
     printf("[BOOT] 2/3 Initializing Vornex Engine (Mode X 320x240, SB16, IO)...\n");
     printf("[BOOT] 3/3 Building DARURO.PAL color, light & blend tables...\n");
     fflush(stdout);
-    if (!engine_init(&config))
+    const int engine = engine_init(&config);
+    if (engine == ENGINE_INIT_FAILED)
     {
         printf("[BOOT] ERROR: Vornex engine_init() failed!\n");
         fflush(stdout);
@@ -358,7 +359,8 @@ int shell_main(int argc, char** argv)
     }
 
     ShellCamera camera;
-    const int loaded = shell_quit_requested() ? SHELL_LOAD_QUIT : shell_load(&camera);
+    const int loaded = engine == ENGINE_INIT_QUIT || shell_quit_requested() ? SHELL_LOAD_QUIT
+                                                                            : shell_load(&camera);
     if (loaded == SHELL_LOAD_FAILED)
         return 1;
 

@@ -1,29 +1,33 @@
-// Ctrl+C and TERM while the built program is still starting: it ends soon,
-// in order, with exit code 0, however many signals come.
-#include <errno.h>
-#include <fcntl.h>
+// Ctrl+C and TERM while the built program is still starting: it ends at the
+// next step of its start-up, in order, with exit code 0, however many
+// signals come. The program is held at a file it opens while the first
+// signal goes, so each case lands at a known step whatever the machine's
+// load; what it did afterwards (the files it went on to open, its output)
+// shows where it stopped. The clock only catches a program that never ends.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "open_watch.h"
 #include "program_run.h"
 #include "x_window.h"
 
 static const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
+static const int NEVER_ENDS_MS = 120000;
 
 struct QuitSignals
 {
     const char* name;
-    std::vector<int> signals; // sent one after another, 20 ms apart
+    std::vector<int> signals; // the first while the program is held, the others 20 ms apart
 };
 
 static const QuitSignals QUIT_CASES[] = {
@@ -33,28 +37,112 @@ static const QuitSignals QUIT_CASES[] = {
     {"Ctrl+C then TERM", {SIGINT, SIGTERM}},
 };
 
-static double now_s()
+static double now_ms()
 {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
+    return ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6;
 }
 
-static void send_all(pid_t pid, const std::vector<int>& signals)
+// A copy of the program in a folder of its own: root/game/korvell beside
+// root/game/ASSTS, whose data folders are links to the build's (only read),
+// and whose KVDB is a copy without saves or options. root/ASSTS/KVDB is the
+// place the program looks for a world when the first gave none.
+struct GameCopy
 {
-    for (size_t i = 0; i < signals.size(); i++)
+    std::string root, game, program, kvdb, second_world;
+
+    bool make()
     {
-        if (i)
-            usleep(20 * 1000);
-        kill(pid, signals[i]);
+        char tmpl[] = "/tmp/korvell_quit_XXXXXX";
+        if (!mkdtemp(tmpl))
+            return false;
+        char real[PATH_MAX];
+        if (!realpath(tmpl, real)) // the program names its files from its real folder
+            return false;
+        root = real;
+        game = root + "/game";
+        program = game + "/korvell";
+        kvdb = game + "/ASSTS/KVDB";
+        second_world = root + "/ASSTS/KVDB/WORLD.KDB";
+        const std::string data = KORVELL_BINARY_DIR "/ASSTS";
+        const std::string cmd =
+            "set -e; mkdir -p '" + kvdb + "' '" + root + "/ASSTS/KVDB'; cp '" + PROGRAM + "' '" +
+            program + "'; for d in '" + data +
+            "'/*; do [ \"$(basename \"$d\")\" = KVDB ] || ln -s \"$d\" '" + game +
+            "/ASSTS/'; done; for f in '" + data + "'/KVDB/*; do case \"$(basename \"$f\")\" in " +
+            "*.SAV|KV_OPTS.CFG) ;; *) cp \"$f\" '" + kvdb + "/';; esac; done; cp '" + data +
+            "/KVDB/WORLD.KDB' '" + second_world + "'";
+        return system(cmd.c_str()) == 0;
     }
+    ~GameCopy()
+    {
+        if (!root.empty())
+            (void)system(("rm -rf '" + root + "'").c_str());
+    }
+};
+
+struct QuitRun
+{
+    int code = -1;
+    std::string out;
+    bool held = false;               // the program asked for the gate file
+    std::vector<std::string> opened; // every open it asked for after the first signal
+};
+
+// Runs the program and sends the signals when it asks to open the gate file:
+// the first while its thread waits there (the signal is handled as the open
+// returns), the others 20 ms apart after. at_gate runs while it is held.
+static void run_quit_at(const std::string& program, const std::string& gate,
+                        const std::vector<int>& signals, QuitRun* r,
+                        const std::function<void(pid_t)>& at_gate = nullptr)
+{
+    OpenWatch w;
+    std::string why;
+    if (!open_watch_start(&w, program, {}, &why))
+    {
+        ADD_FAILURE() << why;
+        return;
+    }
+    size_t sent = 0;
+    double next_at = 0.0;
+    const double start = now_ms();
+    OpenRequest req;
+    while (now_ms() - start < NEVER_ENDS_MS)
+    {
+        if (sent > 0 && sent < signals.size() && now_ms() >= next_at)
+        {
+            kill(w.run.pid, signals[sent++]);
+            next_at = now_ms() + 20.0;
+        }
+        const int got = open_watch_next(&w, &req, 5);
+        if (got == 0)
+            break;
+        if (got < 0)
+            continue;
+        if (sent > 0)
+            r->opened.push_back(req.path);
+        else if (req.path == gate)
+        {
+            r->held = true;
+            if (at_gate)
+                at_gate(w.run.pid);
+            syscall(SYS_tgkill, w.run.pid, req.tid, signals[0]);
+            sent = 1;
+            next_at = now_ms() + 20.0;
+        }
+        open_watch_release(&w, req);
+    }
+    r->code = open_watch_finish(&w, 1000);
+    r->out = read_all(w.run.out_path);
+    remove(w.run.out_path.c_str());
 }
 
-// The closing banner of the engine after the start-up's first lines: the
+// The start-up's first lines, then the closing banner of the engine: the
 // program went through its shutdown.
-static void expect_orderly_end(const std::string& out)
+static void expect_orderly_end(const std::string& out, const char* last_step_line)
 {
-    const char* lines[] = {"[BOOT] 3/3", "Engine have been shut down successfully",
+    const char* lines[] = {"[BOOT] 3/3", last_step_line, "Engine have been shut down successfully",
                            "VORNEX is going bye bye!", "Thank you for using VORNEX v1.8.0"};
     size_t at = 0;
     for (const char* line : lines)
@@ -65,154 +153,149 @@ static void expect_orderly_end(const std::string& out)
     }
 }
 
-// The signals go the moment the program's window is there: the engine is
-// still starting or the loading screen is up.
+static void expect_not_opened(const QuitRun& r, const std::vector<std::string>& prefixes,
+                              const char* name)
+{
+    for (const std::string& path : r.opened)
+        for (const std::string& p : prefixes)
+            EXPECT_NE(path.compare(0, p.size(), p), 0)
+                << name << ": went on to open " << path << " after the quit";
+}
+
+static void expect_no_line(const std::string& out, const std::vector<const char*>& texts,
+                           const char* name)
+{
+    for (const char* t : texts)
+        EXPECT_EQ(out.find(t), std::string::npos)
+            << name << ": printed \"" << t << "\" after the quit\n"
+            << out;
+}
+
+// The signals come once the window is up: in the engine's last steps (held
+// at its palette, the first file it opens after the window) or on the
+// loading screen (held at its first picture). Neither the rest of the
+// engine's start-up nor the loading screen's later steps run.
 TEST(ProgramQuit, SignalsAsTheWindowAppearsEndTheStartUpInOrder)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameCopy g;
+    ASSERT_TRUE(g.make());
     XWindowSeek* x = x_window_open();
     ASSERT_NE(x, nullptr);
-    for (const QuitSignals& c : QUIT_CASES)
+    const std::string palette = g.game + "/ASSTS/PAL/DARURO.PAL";
+    const std::string picture = g.kvdb + "/KV_VRNX.RAW";
+    struct Case
     {
-        ProgramRun run = start_program(PROGRAM, {});
-        ASSERT_GT(run.pid, 0);
-        bool shown = false, alive = true;
-        for (int waited = 0; waited < 60000 && !shown && alive; waited += 10)
+        bool in_engine; // held at the palette, else at the first picture
+        const QuitSignals& signals;
+    } cases[] = {
+        {true, QUIT_CASES[0]}, {true, QUIT_CASES[1]},  {true, QUIT_CASES[2]},
+        {true, QUIT_CASES[3]}, {false, QUIT_CASES[0]}, {false, QUIT_CASES[3]},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string& gate = c.in_engine ? palette : picture;
+        const std::string name =
+            std::string(c.in_engine ? "engine, " : "loading, ") + c.signals.name;
+        bool shown = false;
+        QuitRun r;
+        run_quit_at(g.program, gate, c.signals.signals, &r,
+                    [&](pid_t pid)
+                    { shown = x_window_find(x, "Vornex - KORVELL", (unsigned long)pid) != 0; });
+        ASSERT_TRUE(r.held) << name << ": never opened " << gate << "\n" << r.out;
+        EXPECT_TRUE(shown) << name << ": no window";
+        EXPECT_EQ(r.code, 0) << name << "\n" << r.out;
+        // Sounds and options come after the pictures, the main loop after them.
+        expect_not_opened(r, {g.game + "/ASSTS/SOUND/", g.kvdb + "/KV_OPTS.CFG"}, name.c_str());
+        if (c.in_engine)
         {
-            shown = x_window_find(x, "Vornex - KORVELL", (unsigned long)run.pid) != 0;
-            int status;
-            alive = waitpid(run.pid, &status, WNOHANG) == 0;
-            if (!shown && alive)
-                usleep(10 * 1000);
+            // The ray tracer starts as the engine's last step; the loading
+            // screen's data are all in KVDB.
+            expect_not_opened(r, {g.kvdb + "/"}, name.c_str());
+            expect_no_line(r.out, {"RAY_X64:", "RAYTRC:"}, name.c_str());
         }
-        ASSERT_TRUE(alive) << c.name << ": ended by itself\n" << read_all(run.out_path);
-        EXPECT_TRUE(shown) << c.name << ": no window";
-
-        send_all(run.pid, c.signals);
-        const double sent = now_s();
-        int code = wait_program(run, 30000);
-        const double took = now_s() - sent;
-        std::string out = read_all(run.out_path);
-        remove(run.out_path.c_str());
-
-        EXPECT_EQ(code, 0) << c.name << "\n" << out;
-        EXPECT_LT(took, 5.0) << c.name << ": did not end soon";
-        expect_orderly_end(out);
+        expect_orderly_end(r.out, "VGA Init completed");
     }
     x_window_done(x);
 }
 
-// A data folder beside a copy of the program, its WORLD.KDB as large a file
-// as the loader takes (comment lines, no club in them). Its parent holds a
-// second world file, where the program looks when the first gave no world.
-struct SlowWorld
+// WORLD.KDB beside the copy: a long run of comment lines, then the shipped
+// world. Read to its end, it gives a world, and the squads are looked for in
+// PLAYERS.KDB beside it; left part-read, the program never opens that file.
+static bool write_long_world(const GameCopy& g)
 {
-    std::string root;    // the parent: ASSTS/KVDB/WORLD.KDB, the second place
-    std::string game;    // the program and its data
-    std::string program; // the copy
-    std::string world;   // the file the program reads first
-    std::string second;  // the file it would read next
-};
-
-static bool make_slow_world(SlowWorld* w)
-{
-    char tmpl[] = "/tmp/korvell_slow_XXXXXX";
-    if (!mkdtemp(tmpl))
+    const std::string world = g.kvdb + "/WORLD.KDB";
+    const std::string shipped = read_all(KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB");
+    FILE* f = fopen(world.c_str(), "wb");
+    if (!f || shipped.empty())
         return false;
-    w->root = tmpl;
-    w->game = w->root + "/game";
-    w->program = w->game + "/korvell";
-    w->world = w->game + "/ASSTS/KVDB/WORLD.KDB";
-    w->second = w->root + "/ASSTS/KVDB/WORLD.KDB";
-    const std::string data = KORVELL_BINARY_DIR "/ASSTS";
-    std::string cmd = "set -e; mkdir -p '" + w->game + "/ASSTS/KVDB' '" + w->root +
-                      "/ASSTS/KVDB'; cp '" + PROGRAM + "' '" + w->program + "'; " + "for d in '" +
-                      data + "'/*; do [ \"$(basename \"$d\")\" = KVDB ] || " + "ln -s \"$d\" '" +
-                      w->game + "/ASSTS/'; done; " + "for f in '" + data +
-                      "'/KVDB/*; do [ \"$(basename \"$f\")\" = WORLD.KDB ] || ln -s \"$f\" '" +
-                      w->game + "/ASSTS/KVDB/'; done; cp '" + data + "/KVDB/WORLD.KDB' '" +
-                      w->second + "'";
-    if (system(cmd.c_str()) != 0)
-        return false;
-    FILE* f = fopen(w->world.c_str(), "wb");
-    if (!f)
-        return false;
-    static const char LINE[] = "# a world that never comes\n";
-    const size_t lines = (60u << 20) / (sizeof(LINE) - 1);
+    static const char LINE[] = "# a world that comes late\n";
+    // 56 MB of comments: the whole stays under the loader's 64 MB bound.
+    const size_t lines = (56u << 20) / (sizeof(LINE) - 1);
     bool ok = true;
     for (size_t i = 0; i < lines && ok; i++)
         ok = fwrite(LINE, 1, sizeof(LINE) - 1, f) == sizeof(LINE) - 1;
+    ok = ok && fwrite(shipped.data(), 1, shipped.size(), f) == shipped.size();
     return fclose(f) == 0 && ok;
 }
 
-static void remove_slow_world(const SlowWorld& w)
-{
-    std::string cmd = "rm -rf '" + w.root + "'";
-    (void)system(cmd.c_str());
-}
-
-// The signals go the moment the program opens its world file: they land in
-// the world load. The program must end soon and in order, without looking
-// for the world in the second place.
+// The signals come as the program opens its world file. The loader must
+// stop part-way (the world at the file's end is never reached, so PLAYERS.KDB
+// is never opened), the world is not looked for in the second place, and the
+// loading screen goes no further.
 TEST(ProgramQuit, SignalsDuringTheWorldLoadEndItSoonWithoutLoadingOn)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameCopy g;
+    ASSERT_TRUE(g.make());
+    ASSERT_TRUE(write_long_world(g));
+    const std::string world = g.kvdb + "/WORLD.KDB";
+    const std::string players = g.kvdb + "/PLAYERS.KDB";
+
+    // Without a quit the whole file is read: the squads are looked for (the
+    // quit then comes there, to end the run).
+    {
+        QuitRun r;
+        run_quit_at(g.program, players, {SIGTERM}, &r);
+        ASSERT_TRUE(r.held) << "the world at the end of the long file was not read\n" << r.out;
+        EXPECT_EQ(r.code, 0) << r.out;
+    }
     for (const QuitSignals& c : QUIT_CASES)
     {
-        SlowWorld w;
-        ASSERT_TRUE(make_slow_world(&w)) << c.name;
-        int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ASSERT_GE(watch, 0);
-        int first_wd = inotify_add_watch(watch, w.world.c_str(), IN_OPEN);
-        int second_wd = inotify_add_watch(watch, w.second.c_str(), IN_OPEN);
-        ASSERT_GE(first_wd, 0);
-        ASSERT_GE(second_wd, 0);
-        ProgramRun run = start_program(w.program, {});
-        ASSERT_GT(run.pid, 0);
+        QuitRun r;
+        run_quit_at(g.program, world, c.signals, &r);
+        ASSERT_TRUE(r.held) << c.name << ": the world file was never opened\n" << r.out;
+        EXPECT_EQ(r.code, 0) << c.name << "\n" << r.out;
+        expect_not_opened(r, {players}, c.name);
+        expect_not_opened(r, {g.second_world}, c.name);
+        expect_not_opened(r, {g.kvdb + "/KV_", g.game + "/ASSTS/SOUND/"}, c.name);
+        expect_orderly_end(r.out, "VGA Init completed");
+    }
+}
 
-        double sent = 0.0;
-        bool second_opened = false;
-        int code = -1;
-        const double start = now_s();
-        while (now_s() - start < 60.0)
-        {
-            int status;
-            pid_t r = waitpid(run.pid, &status, WNOHANG);
-            if (r == run.pid)
-            {
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            alignas(struct inotify_event) char events[4096];
-            ssize_t n = read(watch, events, sizeof(events));
-            for (ssize_t at = 0; n > 0 && at < n;)
-            {
-                const struct inotify_event* e = (const struct inotify_event*)(events + at);
-                if (e->wd == first_wd && sent == 0.0)
-                {
-                    send_all(run.pid, c.signals);
-                    sent = now_s();
-                }
-                if (e->wd == second_wd)
-                    second_opened = true;
-                at += (ssize_t)(sizeof(struct inotify_event) + e->len);
-            }
-            usleep(1000);
-        }
-        const double took = now_s() - sent;
-        close(watch);
-        if (code == -1)
-            code = wait_program(run, 1);
-        std::string out = read_all(run.out_path);
-        remove(run.out_path.c_str());
-        remove_slow_world(w);
-
-        EXPECT_NE(sent, 0.0) << c.name << ": the world file was never opened";
-        EXPECT_EQ(code, 0) << c.name << "\n" << out;
-        EXPECT_LT(took, 5.0) << c.name << ": did not end soon";
-        EXPECT_FALSE(second_opened) << c.name << ": went on to the next world file";
-        expect_orderly_end(out);
+// The signals come as the engine's first stage loads its first texture
+// folder: the engine stops after that step, before its material manager,
+// sound and window, and the program ends in order.
+TEST(ProgramQuit, SignalsDuringTheEnginesFirstStageEndItBeforeTheWindow)
+{
+    GameCopy g;
+    ASSERT_TRUE(g.make());
+    const std::string albedo = g.game + "/ASSTS/TEXTR/ALBDO";
+    for (const QuitSignals& c : QUIT_CASES)
+    {
+        QuitRun r;
+        run_quit_at(g.program, albedo, c.signals, &r);
+        ASSERT_TRUE(r.held) << c.name << ": the texture folder was never opened\n" << r.out;
+        EXPECT_EQ(r.code, 0) << c.name << "\n" << r.out;
+        expect_not_opened(
+            r, {g.game + "/ASSTS/MATL", g.game + "/ASSTS/PAL", g.kvdb, g.game + "/ASSTS/SOUND"},
+            c.name);
+        expect_no_line(
+            r.out,
+            {"Initializing material manager", "Initializing Sound Blaster", "VGA Init completed"},
+            c.name);
+        expect_orderly_end(r.out, "Initializing texture manager...");
     }
 }

@@ -182,10 +182,11 @@ static int run_window(float seconds, int weather, int hour, int club, const char
     platfrm_set_resolution(320, 240);
     EngineConfig config;
     shell_fill_engine_config(&config);
-    if (!engine_init(&config))
+    const int engine = engine_init(&config);
+    if (engine == ENGINE_INIT_FAILED)
         return 1;
     ShellCamera camera;
-    const int loaded = shell_load(&camera);
+    const int loaded = engine == ENGINE_INIT_QUIT ? SHELL_LOAD_QUIT : shell_load(&camera);
     if (loaded == SHELL_LOAD_FAILED)
         return 1;
     if (loaded == SHELL_LOAD_QUIT)

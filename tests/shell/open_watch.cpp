@@ -1,0 +1,344 @@
+// open_watch.cpp -- the program's opens shown to the test: the child sets a
+// seccomp filter that hands open, openat and openat2 to a listener, passes
+// the listener to the test over a socket, then runs the program.
+#include "open_watch.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+static double watch_now_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6;
+}
+
+// Sends the listener (or, when the filter could not be set, the errno alone).
+static void send_listener(int sock, int listener, int error)
+{
+    char cmsg_space[CMSG_SPACE(sizeof(int))];
+    memset(cmsg_space, 0, sizeof(cmsg_space));
+    struct iovec iov = {&error, sizeof(error)};
+    struct msghdr msg;
+    memset(&msg, 0, sizeof(msg));
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    if (listener >= 0)
+    {
+        msg.msg_control = cmsg_space;
+        msg.msg_controllen = sizeof(cmsg_space);
+        struct cmsghdr* c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        memcpy(CMSG_DATA(c), &listener, sizeof(int));
+    }
+    (void)sendmsg(sock, &msg, MSG_NOSIGNAL);
+}
+
+// The listener, or -1 with *error set.
+static int receive_listener(int sock, int* error)
+{
+    char cmsg_space[CMSG_SPACE(sizeof(int))];
+    struct iovec iov = {error, sizeof(*error)};
+    struct msghdr msg;
+    memset(&msg, 0, sizeof(msg));
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = cmsg_space;
+    msg.msg_controllen = sizeof(cmsg_space);
+    *error = EPIPE;
+    ssize_t n = recvmsg(sock, &msg, MSG_CMSG_CLOEXEC);
+    if (n != (ssize_t)sizeof(*error))
+        return -1;
+    struct cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    if (!c || c->cmsg_type != SCM_RIGHTS)
+        return -1;
+    int fd;
+    memcpy(&fd, CMSG_DATA(c), sizeof(fd));
+    return fd;
+}
+
+bool open_watch_start(OpenWatch* w, const std::string& program,
+                      const std::vector<std::string>& args, std::string* why)
+{
+#if !defined(__x86_64__)
+    *why = "the open filter is written for x86-64";
+    return false;
+#else
+    // Every open of the program goes to the listener; all else runs freely.
+    static struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+    };
+    struct sock_fprog prog = {(unsigned short)(sizeof(filter) / sizeof(filter[0])), filter};
+
+    struct seccomp_notif_sizes sizes;
+    if (syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0)
+    {
+        *why = std::string("no seccomp notifications: ") + strerror(errno);
+        return false;
+    }
+    w->request_size = sizes.seccomp_notif;
+    w->response_size = sizes.seccomp_notif_resp;
+    w->request = calloc(1, w->request_size);
+    w->response = calloc(1, w->response_size);
+
+    char tmpl[] = "/tmp/korvell_run_XXXXXX";
+    int out = mkstemp(tmpl);
+    if (out < 0)
+    {
+        *why = "no output file";
+        return false;
+    }
+    w->run.out_path = tmpl;
+
+    // Everything the child needs is made here: after fork it only makes
+    // system calls.
+    std::vector<char*> argv;
+    argv.push_back((char*)program.c_str());
+    for (auto& a : args)
+        argv.push_back((char*)a.c_str());
+    argv.push_back(nullptr);
+    // As start_program: no leak report from the GL driver's leftovers.
+    std::vector<std::string> env_text;
+    bool asan_seen = false;
+    for (char** e = environ; *e; e++)
+    {
+        if (strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
+        {
+            env_text.push_back(std::string(*e) + (strlen(*e) > 13 ? ":" : "") + "detect_leaks=0");
+            asan_seen = true;
+        }
+        else
+            env_text.push_back(*e);
+    }
+    if (!asan_seen)
+        env_text.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& e : env_text)
+        envp.push_back((char*)e.c_str());
+    envp.push_back(nullptr);
+
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+    {
+        close(out);
+        *why = "no socket pair";
+        return false;
+    }
+    w->run.pid = fork();
+    if (w->run.pid == 0)
+    {
+        dup2(out, 1);
+        dup2(out, 2);
+        close(out);
+        int listener = -1, error = 0;
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+            error = errno;
+        else
+        {
+            // Once the test holds an open, signals wait until it lets go.
+            listener = (int)syscall(
+                SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+                SECCOMP_FILTER_FLAG_NEW_LISTENER | SECCOMP_FILTER_FLAG_WAIT_KILLABLE_RECV, &prog);
+            if (listener < 0)
+                error = errno;
+        }
+        send_listener(sv[1], listener, error);
+        if (listener < 0)
+            _exit(126);
+        close(listener);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out);
+    close(sv[1]);
+    int error = 0;
+    w->listener = w->run.pid > 0 ? receive_listener(sv[0], &error) : -1;
+    close(sv[0]);
+    if (w->listener < 0)
+    {
+        if (w->run.pid > 0)
+            waitpid(w->run.pid, nullptr, 0);
+        w->run.pid = -1;
+        w->ended = true;
+        *why = std::string("no open filter (Linux 5.19 or later is needed): ") + strerror(error);
+        return false;
+    }
+    return true;
+#endif
+}
+
+// A string of the program's memory, read page by page up to its end.
+static bool read_program_string(pid_t tid, uint64_t at, std::string* s)
+{
+    s->clear();
+    char buf[256];
+    while (s->size() < PATH_MAX)
+    {
+        size_t page_left = 4096 - (size_t)(at % 4096);
+        size_t n = page_left < sizeof(buf) ? page_left : sizeof(buf);
+        struct iovec local = {buf, n};
+        struct iovec remote = {(void*)(uintptr_t)at, n};
+        ssize_t got = process_vm_readv(tid, &local, 1, &remote, 1, 0);
+        if (got <= 0)
+            return false;
+        void* end = memchr(buf, 0, (size_t)got);
+        if (end)
+        {
+            s->append(buf, (size_t)((char*)end - buf));
+            return true;
+        }
+        s->append(buf, (size_t)got);
+        at += (uint64_t)got;
+    }
+    return false;
+}
+
+static std::string read_link(const std::string& link)
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink(link.c_str(), buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, (size_t)n) : std::string();
+}
+
+// "." and ".." taken out of an absolute path, by its words alone.
+static std::string tidy_path(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size())
+    {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos)
+            slash = path.size();
+        std::string part = path.substr(at, slash - at);
+        if (part == "..")
+        {
+            if (!parts.empty())
+                parts.pop_back();
+        }
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        at = slash + 1;
+    }
+    std::string out;
+    for (auto& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+static void fill_request(const struct seccomp_notif* n, OpenRequest* req)
+{
+    req->id = n->id;
+    req->tid = (pid_t)n->pid;
+    const bool plain_open = n->data.nr == __NR_open;
+    const int dir = plain_open ? AT_FDCWD : (int)(int32_t)n->data.args[0];
+    std::string path;
+    if (!read_program_string(req->tid, plain_open ? n->data.args[0] : n->data.args[1], &path))
+        path = "?";
+    std::string base;
+    if (path[0] != '/')
+    {
+        const std::string proc = "/proc/" + std::to_string(req->tid);
+        base = read_link(dir == AT_FDCWD ? proc + "/cwd" : proc + "/fd/" + std::to_string(dir));
+    }
+    req->path = tidy_path(base + "/" + path);
+}
+
+int open_watch_next(OpenWatch* w, OpenRequest* req, int timeout_ms)
+{
+    const double deadline = watch_now_ms() + timeout_ms;
+    while (!w->ended)
+    {
+        struct pollfd p = {w->listener, POLLIN, 0};
+        int ready = poll(&p, 1, 10);
+        if (ready > 0 && (p.revents & POLLIN))
+        {
+            struct seccomp_notif* n = (struct seccomp_notif*)w->request;
+            memset(n, 0, w->request_size);
+            if (ioctl(w->listener, SECCOMP_IOCTL_NOTIF_RECV, n) == 0)
+            {
+                fill_request(n, req);
+                // The thread may have gone meanwhile (killed): nothing waits.
+                uint64_t id = n->id;
+                if (ioctl(w->listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &id) == 0)
+                    return 1;
+            }
+            continue;
+        }
+        int status;
+        if (waitpid(w->run.pid, &status, WNOHANG) == w->run.pid)
+        {
+            w->ended = true;
+            w->code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (ready > 0) // the listener has hung up: the program is ending
+            usleep(10 * 1000);
+        if (watch_now_ms() > deadline)
+            return -1;
+    }
+    return 0;
+}
+
+void open_watch_release(OpenWatch* w, const OpenRequest& req)
+{
+    struct seccomp_notif_resp* r = (struct seccomp_notif_resp*)w->response;
+    memset(r, 0, w->response_size);
+    r->id = req.id;
+    r->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    (void)ioctl(w->listener, SECCOMP_IOCTL_NOTIF_SEND, r);
+}
+
+int open_watch_finish(OpenWatch* w, int timeout_ms)
+{
+    const double deadline = watch_now_ms() + timeout_ms;
+    OpenRequest req;
+    while (!w->ended && watch_now_ms() < deadline)
+    {
+        int left = (int)(deadline - watch_now_ms());
+        if (open_watch_next(w, &req, left > 0 ? left : 1) == 1)
+            open_watch_release(w, req);
+    }
+    if (!w->ended && w->run.pid > 0)
+    {
+        kill(w->run.pid, SIGKILL);
+        waitpid(w->run.pid, nullptr, 0);
+        w->ended = true;
+        w->code = -1;
+    }
+    if (w->listener >= 0)
+        close(w->listener);
+    w->listener = -1;
+    free(w->request);
+    free(w->response);
+    w->request = w->response = nullptr;
+    return w->code;
+}
