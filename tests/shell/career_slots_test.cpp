@@ -158,15 +158,7 @@ TEST_F(CareerScreens, SlotFilesAreReadAsTheScreenOpensAndAfterASaveOnly)
         out.write(renamed.data(), (std::streamsize)renamed.size());
     }
     opens.take();
-    for (int i = 0; i < 30; i++)
-    {
-        if (i == 10)
-            step({K_DOWN});
-        else if (i == 20)
-            step({K_UP});
-        else
-            step();
-    }
+    linger();
     EXPECT_TRUE(opens.take().empty());
     EXPECT_STREQ(g_car_slot_headers[3].manager_name, "BOSS");
     char line[64];
@@ -184,7 +176,6 @@ TEST_F(CareerScreens, SlotFilesAreReadAsTheScreenOpensAndAfterASaveOnly)
     open_career_setup();
     EXPECT_EQ(g_any_career_save, 1);
     opens.take();
-    for (int i = 0; i < 30; i++)
-        step();
+    linger();
     EXPECT_TRUE(opens.take().empty());
 }

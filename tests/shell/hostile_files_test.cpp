@@ -99,46 +99,29 @@ int read_options()
     return memcmp(&g_options, &defaults, sizeof(defaults)) == 0 ? 0 : 2;
 }
 
-int read_career_header()
+// A slot's header read alone, and the question whether any slot holds one.
+template <typename Header, int (*read_header)(int, Header*), int (*any_save)()>
+int read_slot_header()
 {
-    CareerSaveHeader h, zero;
+    Header h, zero;
     memset(&h, 0x55, sizeof(h));
     memset(&zero, 0, sizeof(zero));
-    const int read = read_career_slot_header(3, &h);
-    const int any = any_career_save();
+    const int read = read_header(3, &h);
+    const int any = any_save();
     if (read && any)
         return 1;
     return !read && !any && memcmp(&h, &zero, sizeof(h)) == 0 ? 0 : 2;
 }
 
-int read_career()
+// A slot's career loaded whole into the running one.
+template <typename Career, Career* career, int (*load)(Career*)>
+int read_slot_career()
 {
     g_save_slot = 3;
-    const CareerState before = g_career;
-    if (load_career(&g_career))
+    const Career before = *career;
+    if (load(career))
         return 1;
-    return memcmp(&before, &g_career, sizeof(before)) == 0 ? 0 : 2;
-}
-
-int read_referee_header()
-{
-    RefSaveHeader h, zero;
-    memset(&h, 0x55, sizeof(h));
-    memset(&zero, 0, sizeof(zero));
-    const int read = read_referee_slot_header(3, &h);
-    const int any = any_referee_save();
-    if (read && any)
-        return 1;
-    return !read && !any && memcmp(&h, &zero, sizeof(h)) == 0 ? 0 : 2;
-}
-
-int read_referee()
-{
-    g_save_slot = 3;
-    const RefCareer before = g_ref_career;
-    if (load_referee_career(&g_ref_career))
-        return 1;
-    return memcmp(&before, &g_ref_career, sizeof(before)) == 0 ? 0 : 2;
+    return memcmp(&before, career, sizeof(before)) == 0 ? 0 : 2;
 }
 
 struct Reader
@@ -212,20 +195,6 @@ std::string good_options()
     uint8_t bytes[OPTIONS_BYTES];
     options_encode(&r, bytes);
     return std::string((const char*)bytes, sizeof(bytes));
-}
-
-std::string file_text(const char* path)
-{
-    std::string s;
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
 }
 
 // ---- what takes a file's place --------------------------------------------------
@@ -342,8 +311,8 @@ class HostileReaders : public ::testing::Test
         g_save_slot = 3;
         ASSERT_EQ(save_career(&g_career), 1);
         ASSERT_EQ(save_referee_career(&g_ref_career), 1);
-        const std::string career = file_text("ASSTS/KVDB/CAR_3.SAV");
-        const std::string referee = file_text("ASSTS/KVDB/REF_3.SAV");
+        const std::string career = read_all(std::string("ASSTS/KVDB/CAR_3.SAV"));
+        const std::string referee = read_all(std::string("ASSTS/KVDB/REF_3.SAV"));
 
         readers = {
             {"palette", "ASSTS/PAL/DARURO.PAL", "ASSTS\\PAL\\DARURO.PAL", read_palette,
@@ -355,12 +324,13 @@ class HostileReaders : public ::testing::Test
             {"options", "ASSTS/KVDB/KV_OPTS.CFG", "ASSTS/KVDB/KV_OPTS.CFG", read_options,
              good_options()},
             {"manager slot header", "ASSTS/KVDB/CAR_3.SAV", "ASSTS/KVDB/CAR_3.SAV",
-             read_career_header, career},
-            {"manager career", "ASSTS/KVDB/CAR_3.SAV", "ASSTS/KVDB/CAR_3.SAV", read_career, career},
+             read_slot_header<CareerSaveHeader, read_career_slot_header, any_career_save>, career},
+            {"manager career", "ASSTS/KVDB/CAR_3.SAV", "ASSTS/KVDB/CAR_3.SAV",
+             read_slot_career<CareerState, &g_career, load_career>, career},
             {"referee slot header", "ASSTS/KVDB/REF_3.SAV", "ASSTS/KVDB/REF_3.SAV",
-             read_referee_header, referee},
-            {"referee career", "ASSTS/KVDB/REF_3.SAV", "ASSTS/KVDB/REF_3.SAV", read_referee,
-             referee},
+             read_slot_header<RefSaveHeader, read_referee_slot_header, any_referee_save>, referee},
+            {"referee career", "ASSTS/KVDB/REF_3.SAV", "ASSTS/KVDB/REF_3.SAV",
+             read_slot_career<RefCareer, &g_ref_career, load_referee_career>, referee},
         };
         std::filesystem::remove("ASSTS/KVDB/CAR_3.SAV");
         std::filesystem::remove("ASSTS/KVDB/REF_3.SAV");
@@ -453,60 +423,63 @@ TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
 
 // ---- the program among pipes ------------------------------------------------------
 
-// A copy of the built game one folder down in a folder of its own, so that
-// the folder above it, where the game also looks for its data, holds none.
-static std::string copy_game(const std::string& root)
+struct GameRun
 {
+    int code = -2;       // the exit code; -1 when it never ended
+    std::string out;     // standard output and error
+    std::string log;     // the benchmark log it wrote
+};
+
+// The built game run with "-bench 30" from a copy of its folder in a folder
+// of its own, one down, so the folder above it, where the game also looks for
+// its data, holds none; with pipes without a writer in these places.
+static GameRun run_among_pipes(const std::vector<std::string>& pipes)
+{
+    GameRun r;
+    char tmpl[] = "/tmp/korvell_pipes_XXXXXX";
+    if (!mkdtemp(tmpl))
+        return r;
+    const std::string root = tmpl;
     const std::string game = root + "/game";
-    if (mkdir(game.c_str(), 0755) != 0)
-        return "";
     const std::string copy =
         "cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" KORVELL_BINARY_DIR "/korvell' '" + game + "/'";
-    return system(copy.c_str()) == 0 ? game : "";
-}
-
-// Pipes without a writer in these places of the game's folder.
-static void put_pipes(const std::string& game, const std::vector<std::string>& places)
-{
-    for (const std::string& p : places)
+    bool ready = mkdir(game.c_str(), 0755) == 0 && system(copy.c_str()) == 0;
+    for (const std::string& p : pipes)
     {
         const std::string path = game + "/" + p;
         std::filesystem::remove(path);
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+        ready = ready && mkfifo(path.c_str(), 0644) == 0;
     }
+    if (ready)
+    {
+        // A start-up that waited on a pipe would never end.
+        ProgramRun run = start_program(game + "/korvell", {"-bench", "30"});
+        if (run.pid > 0)
+        {
+            r.code = wait_program(run, 120000);
+            r.out = read_all(run.out_path);
+            r.log = read_all(game + "/KV_BENCH.LOG");
+        }
+        remove(run.out_path.c_str());
+    }
+    std::filesystem::remove_all(root);
+    return r;
 }
-
-// Every place of a file the start-up reads (but the palette's), and the save
-// slots, which the screens read.
-static const std::vector<std::string> PIPED = {
-    "ASSTS/KVDB/KV_VRNX.RAW", "ASSTS/KVDB/KV_TITLE.RAW", "ASSTS/SOUND/KV_KICK.WAV",
-    "Vrnx.ico",               "ASSTS/KVDB/KV_OPTS.CFG",  "ASSTS/KVDB/CAR_0.SAV",
-    "ASSTS/KVDB/CAR_3.SAV",   "ASSTS/KVDB/REF_0.SAV",    "ASSTS/KVDB/REF_3.SAV",
-};
 
 TEST(HostileFiles, AmongPipesTheGameStartsAndRunsItsBenchmark)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    char tmpl[] = "/tmp/korvell_pipes_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl;
-    const std::string game = copy_game(root);
-    ASSERT_FALSE(game.empty());
-    put_pipes(game, PIPED);
-
-    // A start-up that waited on a pipe would never end.
-    ProgramRun run = start_program(game + "/korvell", {"-bench", "30"});
-    ASSERT_GT(run.pid, 0);
-    int code = wait_program(run, 120000);
-    const std::string out = read_all(run.out_path);
-    const std::string log = read_all(game + "/KV_BENCH.LOG");
-    remove(run.out_path.c_str());
-    std::filesystem::remove_all(root);
-
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(log.find("Benchmark Frames: 30 frames"), std::string::npos) << log;
-    EXPECT_NE(log.find("TOTAL FRAME TIME:"), std::string::npos) << log;
+    // Every place of a file the start-up reads (but the palette's), and the
+    // save slots, which the screens read.
+    const GameRun r = run_among_pipes({
+        "ASSTS/KVDB/KV_VRNX.RAW", "ASSTS/KVDB/KV_TITLE.RAW", "ASSTS/SOUND/KV_KICK.WAV",
+        "Vrnx.ico",               "ASSTS/KVDB/KV_OPTS.CFG",  "ASSTS/KVDB/CAR_0.SAV",
+        "ASSTS/KVDB/CAR_3.SAV",   "ASSTS/KVDB/REF_0.SAV",    "ASSTS/KVDB/REF_3.SAV",
+    });
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.log.find("Benchmark Frames: 30 frames"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("TOTAL FRAME TIME:"), std::string::npos) << r.log;
     for (const char* line : {
              "[CONSOLE] Skipped ASSTS\\KVDB\\KV_VRNX.RAW: not a file\n",
              "[CONSOLE] Skipped ASSTS\\KVDB\\KV_TITLE.RAW: not a file\n",
@@ -514,37 +487,24 @@ TEST(HostileFiles, AmongPipesTheGameStartsAndRunsItsBenchmark)
              "[CONSOLE] Skipped Vrnx.ico: not a file\n",
              "[CONSOLE] Skipped ASSTS/KVDB/KV_OPTS.CFG: not a file\n",
          })
-        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
 TEST(HostileFiles, APipeForThePaletteStopsTheStartAtOnce)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    char tmpl[] = "/tmp/korvell_pipes_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl;
-    const std::string game = copy_game(root);
-    ASSERT_FALSE(game.empty());
     // The icon, read as the window opens, is a pipe too: nothing before the
     // palette waits.
-    put_pipes(game, {"ASSTS/PAL/DARURO.PAL", "Vrnx.ico"});
-
-    ProgramRun run = start_program(game + "/korvell", {"-bench", "30"});
-    ASSERT_GT(run.pid, 0);
-    int code = wait_program(run, 120000);
-    const std::string out = read_all(run.out_path);
-    remove(run.out_path.c_str());
-    std::filesystem::remove_all(root);
-
-    EXPECT_EQ(code, 1) << out;
-    const size_t skipped = out.find("[CONSOLE] Skipped ASSTS\\PAL\\DARURO.PAL: not a file\n");
-    const size_t error = out.find("[CONSOLE] Error loading palette.\n");
-    const size_t failed = out.find("[BOOT] ERROR: Vornex engine_init() failed!\n");
-    ASSERT_NE(skipped, std::string::npos) << out;
-    ASSERT_NE(error, std::string::npos) << out;
-    ASSERT_NE(failed, std::string::npos) << out;
+    const GameRun r = run_among_pipes({"ASSTS/PAL/DARURO.PAL", "Vrnx.ico"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    const size_t skipped = r.out.find("[CONSOLE] Skipped ASSTS\\PAL\\DARURO.PAL: not a file\n");
+    const size_t error = r.out.find("[CONSOLE] Error loading palette.\n");
+    const size_t failed = r.out.find("[BOOT] ERROR: Vornex engine_init() failed!\n");
+    ASSERT_NE(skipped, std::string::npos) << r.out;
+    ASSERT_NE(error, std::string::npos) << r.out;
+    ASSERT_NE(failed, std::string::npos) << r.out;
     EXPECT_LT(skipped, error);
     EXPECT_LT(error, failed);
-    EXPECT_EQ(out.find("Benchmark Frames:"), std::string::npos) << out;
+    EXPECT_TRUE(r.log.empty()) << r.log;
 }

@@ -210,15 +210,7 @@ TEST_F(RefereeScreens, SlotFilesAreReadAsTheScreenOpensAndAfterASaveOnly)
     // keys neither read it nor show it.
     write_file("ASSTS/KVDB/REF_3.SAV", &renamed, sizeof(renamed));
     opens.take();
-    for (int i = 0; i < 30; i++)
-    {
-        if (i == 10)
-            step({K_DOWN});
-        else if (i == 20)
-            step({K_UP});
-        else
-            step();
-    }
+    linger();
     EXPECT_TRUE(opens.take().empty());
     EXPECT_STREQ(g_ref_slot_headers[3].name, "VARLEN");
     EXPECT_TRUE(styled_text_at(canvas, 16, 28 + 39 * 3 + 6, "SLOT 4: VARLEN", 1, 255));
@@ -234,7 +226,6 @@ TEST_F(RefereeScreens, SlotFilesAreReadAsTheScreenOpensAndAfterASaveOnly)
     open_referee_mode();
     EXPECT_EQ(g_any_referee_save, 1);
     opens.take();
-    for (int i = 0; i < 30; i++)
-        step();
+    linger();
     EXPECT_TRUE(opens.take().empty());
 }
