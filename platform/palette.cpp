@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/data_file.h"
 #include "platform/sys.h"
 #include "platform/video.h"
 
@@ -290,27 +291,47 @@ static int parse_colour_line(const char* p, long long out[3])
     return 1;
 }
 
+// 256 colour lines at their longest (127 characters and the line break) fill
+// 32 KB; as much again leaves room for the lines that are skipped (a header,
+// comments). Anything larger is no palette, and is not read line by line.
+#define PALETTE_MAX_BYTES (64u << 10)
+
 int palette_read_text(const char* path, Palette* out)
 {
-    FILE* f = sys_fopen(path, "rb");
-    if (!f)
+    uint8_t* text = nullptr;
+    size_t size = 0;
+    SysReadResult result = sys_read_file(path, PALETTE_MAX_BYTES, &text, &size);
+    if (result != SYS_READ_OK)
+    {
+        data_log_refusal(path, result);
         return 0;
+    }
 
     Palette pal;
     int count = 0;
     char line[128]; // 127 characters; the rest of a longer line reads as its own line
-    while (count < PAL_COLOURS && fgets(line, sizeof(line), f))
+    size_t at = 0;
+    while (count < PAL_COLOURS && at < size)
     {
+        // Taken as a line reader takes it: up to the line break or 127 bytes.
+        size_t n = 0;
+        while (n < sizeof(line) - 1 && at < size)
+        {
+            line[n] = (char)text[at++];
+            if (line[n++] == '\n')
+                break;
+        }
+        line[n] = 0;
         long long v[3];
         if (!parse_colour_line(line, v))
             continue;
         if (v[0] < 0)
             continue;
-        for (int n = 0; n < 3; n++)
-            pal.rgb[count][n] = (uint8_t)pal_component_6bit(v[n]);
+        for (int c = 0; c < 3; c++)
+            pal.rgb[count][c] = (uint8_t)pal_component_6bit(v[c]);
         count++;
     }
-    fclose(f);
+    free(text);
 
     if (count == 0)
         return 0;

@@ -41,8 +41,9 @@ extern const int g_blend_opacity[PAL_OPACITIES];
 // "R G B" on a 0..255 scale. Returns 1 when at least one colour was read;
 // otherwise 0 and nothing changes.
 int palette_load_text(const char* path);
-// Its reading step alone: the colours read (0 when the file is missing or
-// holds none, out then untouched), out filled as the loader fills it.
+// Its reading step alone: the colours read (0 when the file is missing, is
+// no file of a palette's size, or holds none; out then untouched), out
+// filled as the loader fills it.
 int palette_read_text(const char* path, Palette* out);
 
 // Index of the entry nearest to a 6-bit colour by squared distance; ties go to

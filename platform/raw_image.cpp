@@ -5,7 +5,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/sys.h"
+#include "platform/data_file.h"
+
+// The largest picture is a 320 x 240 screen (76,800 bytes). A file may run on
+// past its picture, and only the picture is read; but a file of more than a
+// megabyte is no picture of this game.
+#define RAW_IMAGE_MAX_BYTES (1u << 20)
 
 const RawImageFile g_raw_image_files[RAW_IMAGE_COUNT] = {
     {"KV_VRNX.RAW", 320, 240}, {"KV_TITLE.RAW", 320, 240}, {"KV_LOGO.RAW", 96, 42},
@@ -26,12 +31,12 @@ int load_raw_image(RawImage* img, const char* name, int width, int height)
 
     char path[128];
     snprintf(path, sizeof(path), "ASSTS\\KVDB\\%s", name);
-    FILE* f = sys_fopen(path, "rb");
+    FILE* f = data_open_read(path, RAW_IMAGE_MAX_BYTES, nullptr);
     if (!f)
     {
         // Started from a build folder below the data folder.
         snprintf(path, sizeof(path), "..\\ASSTS\\KVDB\\%s", name);
-        f = sys_fopen(path, "rb");
+        f = data_open_read(path, RAW_IMAGE_MAX_BYTES, nullptr);
         if (!f)
             return 0;
     }

@@ -47,8 +47,10 @@ extern const RawImageFile g_raw_image_files[RAW_IMAGE_COUNT];
 extern RawImage g_raw_images[RAW_IMAGE_COUNT];
 
 // Loads ASSTS/KVDB/<name>, else ../ASSTS/KVDB/<name>: exactly width x height
-// bytes from the start of the file (a longer file is fine). Returns 1 when
-// loaded; otherwise 0 with the record left empty. Silent either way.
+// bytes from the start of the file (a longer file is fine, up to a
+// megabyte). Returns 1 when loaded; otherwise 0 with the record left empty.
+// Silent, but for a file passed over as no picture (a pipe, a folder, a
+// device, over a megabyte): that is logged, and the next folder tried.
 int load_raw_image(RawImage* img, const char* name, int width, int height);
 
 // Frees the pixels and empties the record.

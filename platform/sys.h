@@ -89,9 +89,6 @@ void sys_path_slashes(char* path);
 // path as found (or, when nothing matches, as translated). 1 when it exists.
 int sys_path_resolve(const char* path, char* out, size_t out_size);
 
-// Opens for writing (or appending) after resolving the path; reading goes
-// through sys_open_read.
-FILE* sys_fopen(const char* path, const char* mode);
 int sys_file_exists(const char* path);
 int sys_dir_exists(const char* path);
 

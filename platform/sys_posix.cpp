@@ -309,14 +309,6 @@ int sys_path_resolve(const char* path, char* out, size_t out_size)
     return sys_stat_kind(out) != 0;
 }
 
-FILE* sys_fopen(const char* path, const char* mode)
-{
-    char real[SYS_PATH_MAX];
-    if (!sys_path_resolve(path, real, sizeof(real)) && real[0] == 0)
-        return NULL;
-    return fopen(real, mode);
-}
-
 int sys_file_exists(const char* path)
 {
     char real[SYS_PATH_MAX];

@@ -9,11 +9,11 @@
 #include <string.h>
 
 #include "platform/console.h"
+#include "platform/data_file.h"
 #include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/le_bytes.h"
 #include "platform/palette.h"
-#include "platform/sys.h"
 #include "platform/text_number.h"
 #include "render3d/render3d.h"
 #include "shaders/present.h"
@@ -239,10 +239,15 @@ found:
 
 // ---- icon -------------------------------------------------------------------------
 
+// The largest image the loader reads, 256 x 256 at 32 bits with its header and
+// mask, takes 270,376 bytes; an icon holding a full set of sizes beside it
+// stays well under a megabyte.
+#define ICON_MAX_BYTES (1u << 20)
+
 int platfrm_load_icon(const char* path, uint8_t** out, int* out_w, int* out_h)
 {
     *out = nullptr;
-    FILE* f = sys_fopen(path, "rb");
+    FILE* f = data_open_read(path, ICON_MAX_BYTES, nullptr);
     if (!f)
         return 0;
     uint8_t dir[6 + 16];

@@ -151,7 +151,8 @@ uint32_t vga_link_program(uint32_t vertex_shader, const char* fragment_source);
 const char* platfrm_aspect_name(int width, int height);
 
 // Reads an icon file into RGBA pixels (rows top to bottom). Returns 1 and a
-// heap block the caller frees, or 0 when the file is absent or damaged.
+// heap block the caller frees, or 0 when the file is absent or damaged, or
+// is no icon file at all (a pipe, a folder, a device, over a megabyte: logged).
 int platfrm_load_icon(const char* path, uint8_t** pixels, int* width, int* height);
 
 // Sets the command line platfrm_parse_resolution searches (the game keeps

@@ -1,12 +1,17 @@
 // wav.cpp -- RIFF/WAVE loader for 8-bit mono PCM.
 #include "platform/wav.h"
 
+#include "platform/data_file.h"
 #include "platform/le_bytes.h"
-#include "platform/sys.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+// Effects and chants last seconds; the longest sounds are the looping menu
+// tracks. 64 MB is 25 minutes of 8-bit mono at 44,100 Hz (50 at 22,050 Hz),
+// far beyond any of them, and no file larger is read.
+#define WAV_MAX_BYTES (64u << 20)
 
 static int wav_read_at(FILE* f, int64_t pos, void* out, size_t size)
 {
@@ -29,13 +34,12 @@ int wav_load(const char* path, WavSample* sample)
     memset(sample, 0, sizeof(*sample));
     if (!path)
         return 0;
-    FILE* f = sys_fopen(path, "rb");
+    uint64_t size_on_disk = 0;
+    FILE* f = data_open_read(path, WAV_MAX_BYTES, &size_on_disk);
     if (!f)
         return 0;
 
-    if (fseeko(f, 0, SEEK_END) != 0)
-        return wav_fail(f, sample);
-    int64_t file_size = (int64_t)ftello(f);
+    const int64_t file_size = (int64_t)size_on_disk;
     if (file_size <= 43)
         return wav_fail(f, sample);
 

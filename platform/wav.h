@@ -28,5 +28,7 @@ struct WavSample
 };
 
 // Loads an 8-bit mono PCM file (backslashes and any letter case in the path
-// are fine). 1 on success; 0 with the record zeroed on any failure.
+// are fine). 1 on success; 0 with the record zeroed on any failure. Quiet,
+// but for a file passed over as no sound (a pipe, a folder, a device, over
+// 64 MB), which is logged.
 int wav_load(const char* path, WavSample* sample);

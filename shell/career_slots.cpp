@@ -12,9 +12,13 @@
 
 int refresh_manager_slots(void)
 {
+    // Each slot file is read once: whether any holds a career follows from
+    // the headers just read, so a file that is not what it seems is never
+    // opened twice in a row.
+    g_any_career_save = 0;
     for (int i = 0; i < CAREER_SLOTS; i++)
-        read_career_slot_header(i, &g_car_slot_headers[i]);
-    g_any_career_save = any_career_save();
+        if (read_career_slot_header(i, &g_car_slot_headers[i]))
+            g_any_career_save = 1;
     return g_any_career_save;
 }
 

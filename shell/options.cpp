@@ -6,6 +6,7 @@
 
 #include "match/match_record.h"
 #include "platform/clamp.h"
+#include "platform/data_file.h"
 #include "platform/draw2d.h"
 #include "platform/engine.h"
 #include "platform/font.h"
@@ -92,7 +93,9 @@ uint32_t options_defaults(OptionsRecord* o)
 int options_load(void)
 {
     options_defaults(&g_options);
-    FILE* f = sys_fopen(OPTIONS_PATH, "rb");
+    // The file is the record's image and nothing more: a longer one, like a
+    // pipe or a folder in its place, is no options file of this game.
+    FILE* f = data_open_read(OPTIONS_PATH, OPTIONS_BYTES, nullptr);
     if (!f)
         return 0;
     uint8_t bytes[OPTIONS_BYTES];

@@ -13,10 +13,12 @@ RefSaveHeader g_ref_slot_headers[REFEREE_SLOTS];
 
 int refresh_referee_slots(void)
 {
-    // A slot that fails the header test reads back all zero.
+    // A slot that fails the header test reads back all zero. Each file is
+    // read once; whether any holds a career follows from what was read.
+    g_any_referee_save = 0;
     for (int i = 0; i < REFEREE_SLOTS; i++)
-        read_referee_slot_header(i, &g_ref_slot_headers[i]);
-    g_any_referee_save = any_referee_save();
+        if (read_referee_slot_header(i, &g_ref_slot_headers[i]))
+            g_any_referee_save = 1;
     return g_any_referee_save;
 }
 

@@ -7,7 +7,7 @@
 #include "world/save_file.h"
 #include "shell/shell_state.h"
 #include "platform/hash.h"
-#include "platform/sys.h"
+#include "platform/data_file.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -211,12 +211,13 @@ int load_career(CareerState* c)
     WorldDb* db = &g_world_db;
     if (!c || !db->clubs || db->club_count <= 0)
         return 0;
+    int n = db->club_count;
     char path[64];
     career_slot_path(g_save_slot, path, sizeof(path));
-    FILE* f = sys_fopen(path, "rb");
+    // A save of this world is exactly this long; a longer file is not one.
+    FILE* f = data_open_read(path, CAREER_SAVE_LEAGUES_AT + 2 * (size_t)n, nullptr);
     if (!f)
         return 0;
-    int n = db->club_count;
     CareerSaveHeader h;
     CareerState* state = (CareerState*)malloc(sizeof(CareerState));
     SquadPlayer* squad = (SquadPlayer*)malloc(k_squad_bytes);
@@ -268,7 +269,9 @@ int read_career_slot_header(int slot, CareerSaveHeader* out)
     char path[64];
     career_slot_path(slot, path, sizeof(path));
     CareerSaveHeader h;
-    if (!save_read_slot_header(path, &h, sizeof(h), CAREER_MAGIC, CAREER_SAVE_VERSION))
+    // The header is shown for a save of any world the game can hold.
+    if (!save_read_slot_header(path, &h, sizeof(h), CAREER_SAVE_LEAGUES_AT + 2 * WORLD_MAX_CLUBS,
+                               CAREER_MAGIC, CAREER_SAVE_VERSION))
         return 0;
     end_text(h.manager_name, sizeof(h.manager_name));
     end_text(h.club_name, sizeof(h.club_name));

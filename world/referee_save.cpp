@@ -8,7 +8,7 @@
 #include "world/save_file.h"
 #include "shell/shell_state.h"
 #include "platform/hash.h"
-#include "platform/sys.h"
+#include "platform/data_file.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -143,7 +143,8 @@ int load_referee_career(RefCareer* c)
     }
     char path[64];
     referee_slot_path(g_save_slot, path, sizeof(path));
-    FILE* f = sys_fopen(path, "rb");
+    // A save of this world is exactly this long; a longer file is not one.
+    FILE* f = data_open_read(path, REF_SAVE_PLAYERS_AT + block, nullptr);
     int ok = f != nullptr;
     RefSaveHeader h;
     if (ok)
@@ -189,7 +190,10 @@ int read_referee_slot_header(int slot, RefSaveHeader* out)
     char path[64];
     referee_slot_path(slot, path, sizeof(path));
     RefSaveHeader h;
-    if (!save_read_slot_header(path, &h, sizeof(h), REF_CAREER_MAGIC, REF_SAVE_VERSION))
+    // The header is shown for a save of any world the game can hold.
+    if (!save_read_slot_header(path, &h, sizeof(h),
+                               REF_SAVE_PLAYERS_AT + REF_SAVE_CLUB_BYTES * WORLD_MAX_CLUBS,
+                               REF_CAREER_MAGIC, REF_SAVE_VERSION))
         return 0;
     // The header is outside the checksum: its texts are ended here, since the
     // slot screen prints them whole.

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "platform/sys.h"
+#include "platform/data_file.h"
 
 int save_read_exact(FILE* f, void* out, size_t size)
 {
@@ -26,12 +26,12 @@ int save_in_range(int32_t v, int32_t lo, int32_t hi)
     return v >= lo && v <= hi;
 }
 
-int save_read_slot_header(const char* path, void* out, size_t size, uint32_t magic,
-                          uint32_t version)
+int save_read_slot_header(const char* path, void* out, size_t size, uint64_t max_file_size,
+                          uint32_t magic, uint32_t version)
 {
     if (size < 8)
         return 0;
-    FILE* f = sys_fopen(path, "rb");
+    FILE* f = data_open_read(path, max_file_size, nullptr);
     if (!f)
         return 0;
     int ok = save_read_exact(f, out, size);

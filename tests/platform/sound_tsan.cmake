@@ -8,6 +8,8 @@ if(NOT KORVELL_SANITIZE)
     ${CMAKE_SOURCE_DIR}/platform/mixer.cpp
     ${CMAKE_SOURCE_DIR}/platform/sound_stream.cpp
     ${CMAKE_SOURCE_DIR}/platform/wav.cpp
+    ${CMAKE_SOURCE_DIR}/platform/data_file.cpp
+    ${CMAKE_SOURCE_DIR}/platform/console.cpp
     ${CMAKE_SOURCE_DIR}/platform/fixed.cpp
     ${CMAKE_SOURCE_DIR}/platform/sys_posix.cpp)
   target_include_directories(sound_tsan PRIVATE ${CMAKE_SOURCE_DIR})

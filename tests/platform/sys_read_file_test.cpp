@@ -1,6 +1,7 @@
-// The bounded whole-file reader: what it reads back, and what it refuses
-// before reading any of it (folders, pipes, files over the caller's bound,
-// sparse files of gigabytes that take no disk).
+// The guarded open and the bounded whole-file reader built on it: what they
+// read back, and what they refuse before reading any of it (folders, pipes,
+// devices, links in a loop, files over the caller's bound, sparse files of
+// gigabytes that take no disk), without ever waiting.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <string>
 
+#include "guarded_child.h"
 #include "platform/sys.h"
 
 namespace
@@ -94,29 +96,52 @@ TEST_F(SysReadFile, DataPathsResolveAsTheyDoForOpening)
     free(data);
 }
 
+// Things in a file's place that no reader may take, made in the fixture's
+// folder: each with the answer the guarded open gives.
+struct Hostile
+{
+    const char* name;
+    SysReadResult result;
+};
+
+const Hostile HOSTILE[] = {
+    {"folder", SYS_READ_NOT_FILE},   {"pipe", SYS_READ_NOT_FILE},
+    {"zero", SYS_READ_NOT_FILE},     {"urandom", SYS_READ_NOT_FILE},
+    {"four_gb", SYS_READ_TOO_LARGE}, {"one_over", SYS_READ_TOO_LARGE},
+    {"loop", SYS_READ_MISSING},      {"dangling", SYS_READ_MISSING},
+    {"missing", SYS_READ_MISSING},
+};
+
+void make_hostile(const SysReadFile& t)
+{
+    const std::string& d = t.dir;
+    ASSERT_EQ(mkdir((d + "/folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((d + "/pipe").c_str(), 0644), 0); // opening it would wait for a writer
+    ASSERT_EQ(symlink("/dev/zero", (d + "/zero").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/urandom", (d + "/urandom").c_str()), 0);
+    t.file("four_gb", "abc", (off_t)4 << 30);
+    t.file("one_over", "abc", 1025);
+    ASSERT_EQ(symlink("loop_b", (d + "/loop").c_str()), 0);
+    ASSERT_EQ(symlink("loop", (d + "/loop_b").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (d + "/dangling").c_str()), 0);
+}
+
 TEST_F(SysReadFile, RefusesWhatIsNoFileOfItsSize)
 {
-    ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
-    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0); // opening it would wait for a writer
-    file("four_gb", "abc", (off_t)4 << 30);
-    file("one_over", "abc", 1025);
-    struct
-    {
-        const char* name;
-        SysReadResult result;
-    } cases[] = {
-        {"folder", SYS_READ_NOT_FILE},   {"pipe", SYS_READ_NOT_FILE},
-        {"four_gb", SYS_READ_TOO_LARGE}, {"one_over", SYS_READ_TOO_LARGE},
-        {"missing", SYS_READ_MISSING},
-    };
-    for (auto& c : cases)
+    make_hostile(*this);
+    for (auto& c : HOSTILE)
     {
         std::string p = dir + "/" + c.name;
-        uint8_t* data = (uint8_t*)&c; // must come back null
-        size_t size = 99;
-        EXPECT_EQ(sys_read_file(p.c_str(), 1024, &data, &size), c.result) << c.name;
-        EXPECT_EQ(data, nullptr) << c.name;
-        EXPECT_EQ(size, 0u) << c.name;
+        // In a child: a reader that waited for the pipe's writer would never end.
+        const int code = run_guarded(
+            [&]
+            {
+                uint8_t* data = (uint8_t*)&c; // must come back null
+                size_t size = 99;
+                const SysReadResult r = sys_read_file(p.c_str(), 1024, &data, &size);
+                return data == nullptr && size == 0 ? (int)r : 100;
+            });
+        EXPECT_EQ(code, (int)c.result) << c.name;
     }
 }
 
@@ -135,6 +160,75 @@ TEST_F(SysReadFile, AFileThatHoldsMoreThanItsSizeAtOpeningFails)
     EXPECT_EQ(sys_read_file("/proc/self/status", 1u << 20, &data, &size), SYS_READ_FAILED);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(size, 0u);
+}
+
+TEST_F(SysReadFile, GuardedOpenGivesTheStreamAtTheStartWithTheSize)
+{
+    std::string p = file("SAVE.BIN", "0123456789", 10);
+    for (uint64_t bound : {(uint64_t)10, (uint64_t)1 << 40}) // at the bound is allowed
+    {
+        SysReadResult r = SYS_READ_FAILED;
+        uint64_t size = 0;
+        FILE* f = sys_open_read(p.c_str(), bound, &r, &size);
+        ASSERT_NE(f, nullptr) << bound;
+        EXPECT_EQ(r, SYS_READ_OK);
+        EXPECT_EQ(size, 10u);
+        char got[16] = {};
+        EXPECT_EQ(fread(got, 1, sizeof(got), f), 10u);
+        EXPECT_STREQ(got, "0123456789");
+        fclose(f);
+    }
+    // Through a link, and under a name of another case with backslashes.
+    ASSERT_EQ(symlink("SAVE.BIN", (dir + "/LINK.BIN").c_str()), 0);
+    for (std::string asked : {dir + "/LINK.BIN", dir + "\\save.bin"})
+    {
+        FILE* f = sys_open_read(asked.c_str(), 10, nullptr, nullptr);
+        EXPECT_NE(f, nullptr) << asked;
+        if (f)
+            fclose(f);
+    }
+    // One byte over the bound: refused, and the out values say so.
+    SysReadResult r = SYS_READ_OK;
+    uint64_t size = 77;
+    EXPECT_EQ(sys_open_read(p.c_str(), 9, &r, &size), nullptr);
+    EXPECT_EQ(r, SYS_READ_TOO_LARGE);
+    EXPECT_EQ(size, 0u);
+    EXPECT_STREQ(sys_read_result_text(SYS_READ_TOO_LARGE), "too large");
+    EXPECT_STREQ(sys_read_result_text(SYS_READ_NOT_FILE), "not a file");
+}
+
+TEST_F(SysReadFile, GuardedOpenRefusesAtOnceWithoutReading)
+{
+    make_hostile(*this);
+    for (auto& c : HOSTILE)
+    {
+        std::string p = dir + "/" + c.name;
+        const int code = run_guarded(
+            [&]
+            {
+                const uint64_t before = bytes_read_so_far();
+                SysReadResult r = SYS_READ_OK;
+                uint64_t size = 99;
+                FILE* f = sys_open_read(p.c_str(), 1024, &r, &size);
+                const uint64_t after = bytes_read_so_far();
+                if (f || size != 0)
+                    return 100;
+                if (before == NO_READ_COUNT || after == NO_READ_COUNT || after - before > 4096)
+                    return 101; // something was read
+                return (int)r;
+            });
+        EXPECT_EQ(code, (int)c.result) << c.name;
+    }
+
+    // A pipe refused even while a writer holds it open.
+    const std::string pipe = dir + "/pipe";
+    int writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK); // never waits on Linux
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "x", 1), 1);
+    SysReadResult r = SYS_READ_OK;
+    EXPECT_EQ(sys_open_read(pipe.c_str(), 1024, &r, nullptr), nullptr);
+    EXPECT_EQ(r, SYS_READ_NOT_FILE);
+    close(writer);
 }
 
 } // namespace

@@ -121,6 +121,20 @@ class CareerScreens : public ShellTest
         }
     }
 
+    // A screen left up for thirty frames, its cursor moved down and back.
+    void linger()
+    {
+        for (int i = 0; i < 30; i++)
+        {
+            if (i == 10)
+                step({K_DOWN});
+            else if (i == 20)
+                step({K_UP});
+            else
+                step();
+        }
+    }
+
     // The effects of the last step as ids, in the order they started.
     std::vector<int> heard_ids() const
     {

@@ -1,9 +1,11 @@
 // The manager save slots: a career saved, the program back at the menu, the
-// career loaded again with the hub as it was; empty and damaged slots.
+// career loaded again with the hub as it was; empty and damaged slots; when
+// the slot files are read.
 #include "career_screens_fixture.h"
 
 #include <fstream>
 
+#include "file_opens.h"
 #include "shell/context.h"
 #include "world/career_save.h"
 
@@ -127,4 +129,53 @@ TEST_F(CareerScreens, SlotTextStaysWithinItsField)
     EXPECT_EQ(g_car_slot_headers[0].valid, 1);
     EXPECT_TRUE(text_drawn_at(canvas, 16, 34, "SLOT 1: WWWWWWWWWWWW - WWWWWWWWWWWWWW", 121));
     EXPECT_TRUE(text_drawn_at(canvas, 16, 53, "WWWWWWWWWWWWWWWWWWWWWWWW [OK]", 50));
+}
+
+// The slot files are read as the screen opens and after a successful save,
+// each once; never while the screen is up, whatever happens on disk.
+TEST_F(CareerScreens, SlotFilesAreReadAsTheScreenOpensAndAfterASaveOnly)
+{
+    start_on_hub();
+    g_save_slot = 3;
+    ASSERT_TRUE(save_career(&g_career));
+    std::ifstream in("ASSTS/KVDB/CAR_3.SAV", std::ios::binary);
+    std::string renamed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(renamed.size(), 128u);
+    memcpy(&renamed[48], "OTTO", 5); // the manager's name in the header
+    g_save_slot = 0;
+
+    FileOpens opens("ASSTS/KVDB");
+    ASSERT_GE(opens.fd, 0);
+    step({K_F5});
+    ASSERT_EQ(g_screen_id, SCREEN_MANAGER_SLOTS);
+    EXPECT_EQ(opens.take()["CAR_3.SAV"], 1) << "each slot file is read once as the screen opens";
+    EXPECT_STREQ(g_car_slot_headers[3].manager_name, "BOSS");
+
+    // Another career appears in slot 4 while the screen is up: frames and
+    // keys neither read it nor show it.
+    {
+        std::ofstream out("ASSTS/KVDB/CAR_3.SAV", std::ios::binary);
+        out.write(renamed.data(), (std::streamsize)renamed.size());
+    }
+    opens.take();
+    linger();
+    EXPECT_TRUE(opens.take().empty());
+    EXPECT_STREQ(g_car_slot_headers[3].manager_name, "BOSS");
+    char line[64];
+    snprintf(line, sizeof(line), "SLOT 4: BOSS - %.14s", g_world_db.clubs[g_career.own_club].name);
+    EXPECT_TRUE(text_drawn_at(canvas, 16, 28 + 39 * 3 + 6, line, 255)) << line;
+
+    // A save into slot 1 reads the four slots again, and slot 4 shows it.
+    ASSERT_EQ(g_save_slot, 0);
+    step({K_ENTER});
+    EXPECT_STREQ(g_slots_message, "CAREER SAVED TO SLOT 1 (CAR_0.SAV)!");
+    EXPECT_EQ(opens.take()["CAR_3.SAV"], 1);
+    EXPECT_STREQ(g_car_slot_headers[3].manager_name, "OTTO");
+
+    // The career set-up asks once, as it opens, whether a save exists.
+    open_career_setup();
+    EXPECT_EQ(g_any_career_save, 1);
+    opens.take();
+    linger();
+    EXPECT_TRUE(opens.take().empty());
 }

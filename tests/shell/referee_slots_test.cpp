@@ -1,8 +1,9 @@
 // The referee save slots: a career saved from the hub, the program back at
 // the title, the career loaded again from the mode menu; empty, damaged and
-// overfull slot files.
+// overfull slot files; when the slot files are read.
 #include <string>
 
+#include "file_opens.h"
 #include "referee_screens_fixture.h"
 
 static void write_file(const char* path, const void* bytes, size_t size)
@@ -185,4 +186,46 @@ TEST_F(RefereeScreens, SlotTextsStayInsideTheirFields)
     EXPECT_TRUE(styled_text_at(canvas, 16, 161, "PTS:321  MATCHES:40  AVG:6.8/10", 1, 125));
     EXPECT_TRUE(styled_text_at(canvas, 16, 170, "FIFA:BADGED (150 PTS) [OK]", 1, 50));
     EXPECT_TRUE(styled_text_at(canvas, 16, 34, "SLOT 1: REFEREE | R1 (S2)", 1, 255));
+}
+
+// The slot files are read as the screen opens and after a successful save,
+// each once; never while the screen or the mode menu is up.
+TEST_F(RefereeScreens, SlotFilesAreReadAsTheScreenOpensAndAfterASaveOnly)
+{
+    start_referee_on_hub();
+    g_save_slot = 3;
+    ASSERT_EQ(save_referee_career(&g_ref_career), 1);
+    g_save_slot = 0;
+    const RefSaveHeader renamed = slot_header("OTTO", "UEFA", 9);
+
+    FileOpens opens("ASSTS/KVDB");
+    ASSERT_GE(opens.fd, 0);
+    g_ref_hub_cursor = 4;
+    step({K_ENTER});
+    ASSERT_EQ(g_screen_id, SCREEN_REFEREE_SLOTS);
+    EXPECT_EQ(opens.take()["REF_3.SAV"], 1) << "each slot file is read once as the screen opens";
+    EXPECT_STREQ(g_ref_slot_headers[3].name, "VARLEN");
+
+    // Another career's header in slot 4 while the screen is up: frames and
+    // keys neither read it nor show it.
+    write_file("ASSTS/KVDB/REF_3.SAV", &renamed, sizeof(renamed));
+    opens.take();
+    linger();
+    EXPECT_TRUE(opens.take().empty());
+    EXPECT_STREQ(g_ref_slot_headers[3].name, "VARLEN");
+    EXPECT_TRUE(styled_text_at(canvas, 16, 28 + 39 * 3 + 6, "SLOT 4: VARLEN", 1, 255));
+
+    // A save into slot 1 reads the four slots again, and slot 4 shows it.
+    ASSERT_EQ(g_save_slot, 0);
+    step({K_ENTER});
+    EXPECT_STREQ(g_slots_message, "REF CAREER SAVED TO SLOT 1 (REF_0.SAV)!");
+    EXPECT_EQ(opens.take()["REF_3.SAV"], 1);
+    EXPECT_STREQ(g_ref_slot_headers[3].name, "OTTO");
+
+    // The mode menu asks once, as it opens, whether a save exists.
+    open_referee_mode();
+    EXPECT_EQ(g_any_referee_save, 1);
+    opens.take();
+    linger();
+    EXPECT_TRUE(opens.take().empty());
 }

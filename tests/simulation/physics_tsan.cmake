@@ -11,6 +11,7 @@ if(NOT KORVELL_SANITIZE)
     ${CMAKE_SOURCE_DIR}/platform/mixer.cpp
     ${CMAKE_SOURCE_DIR}/platform/sound_stream.cpp
     ${CMAKE_SOURCE_DIR}/platform/wav.cpp
+    ${CMAKE_SOURCE_DIR}/platform/data_file.cpp
     ${CMAKE_SOURCE_DIR}/render3d/mesh_slots.cpp
     ${CMAKE_SOURCE_DIR}/platform/sys_posix.cpp)
   target_include_directories(korvell_sim_tsan PUBLIC ${CMAKE_SOURCE_DIR})
