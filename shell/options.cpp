@@ -93,9 +93,9 @@ uint32_t options_defaults(OptionsRecord* o)
 int options_load(void)
 {
     options_defaults(&g_options);
-    // The file is the record's image and nothing more: a longer one, like a
-    // pipe or a folder in its place, is no options file of this game.
-    FILE* f = data_open_read(OPTIONS_PATH, OPTIONS_BYTES, nullptr);
+    // Only the record's image is read; a longer file is read for its head,
+    // but nothing near the bound is an options file of this game.
+    FILE* f = data_open_read(OPTIONS_PATH, OPTIONS_FILE_MAX_BYTES, nullptr);
     if (!f)
         return 0;
     uint8_t bytes[OPTIONS_BYTES];

@@ -9,6 +9,7 @@
 #define OPTIONS_MAGIC         0x4B564F31u // 'KVO1', first character in the top byte
 #define OPTIONS_VERSION       1u
 #define OPTIONS_BYTES         44
+#define OPTIONS_FILE_MAX_BYTES 4096
 #define OPTIONS_PATH          "ASSTS/KVDB/KV_OPTS.CFG"
 #define OPTIONS_ROWS          10
 #define OPTIONS_MESSAGE_CHARS 64

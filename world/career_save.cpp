@@ -17,6 +17,9 @@ static_assert(sizeof(SquadPlayer) * 20 == 840, "the own squad block is 840 bytes
 static_assert(CAREER_SAVE_STATE_AT + sizeof(CareerState) == CAREER_SAVE_SQUAD_AT, "save layout");
 static_assert(CAREER_SAVE_SQUAD_AT + 840 == CAREER_SAVE_LEAGUES_AT, "save layout");
 
+// The longest save any world the game can hold makes; no larger file is read.
+static const size_t CAREER_SAVE_MAX_BYTES = CAREER_SAVE_LEAGUES_AT + 2 * (size_t)WORLD_MAX_CLUBS;
+
 void career_slot_path(int slot, char* out, size_t size)
 {
     if (slot < 0 || slot > 3)
@@ -214,8 +217,7 @@ int load_career(CareerState* c)
     int n = db->club_count;
     char path[64];
     career_slot_path(g_save_slot, path, sizeof(path));
-    // A save of this world is exactly this long; a longer file is not one.
-    FILE* f = data_open_read(path, CAREER_SAVE_LEAGUES_AT + 2 * (size_t)n, nullptr);
+    FILE* f = data_open_read(path, CAREER_SAVE_MAX_BYTES, nullptr);
     if (!f)
         return 0;
     CareerSaveHeader h;
@@ -269,9 +271,8 @@ int read_career_slot_header(int slot, CareerSaveHeader* out)
     char path[64];
     career_slot_path(slot, path, sizeof(path));
     CareerSaveHeader h;
-    // The header is shown for a save of any world the game can hold.
-    if (!save_read_slot_header(path, &h, sizeof(h), CAREER_SAVE_LEAGUES_AT + 2 * WORLD_MAX_CLUBS,
-                               CAREER_MAGIC, CAREER_SAVE_VERSION))
+    if (!save_read_slot_header(path, &h, sizeof(h), CAREER_SAVE_MAX_BYTES, CAREER_MAGIC,
+                               CAREER_SAVE_VERSION))
         return 0;
     end_text(h.manager_name, sizeof(h.manager_name));
     end_text(h.club_name, sizeof(h.club_name));

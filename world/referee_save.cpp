@@ -15,6 +15,9 @@
 
 static_assert(REF_SAVE_CAREER_AT + sizeof(RefCareer) == REF_SAVE_PLAYERS_AT, "save layout");
 
+// The longest save any world the game can hold makes; no larger file is read.
+static const size_t REF_SAVE_MAX_BYTES = REF_SAVE_PLAYERS_AT + REF_SAVE_CLUB_BYTES * (size_t)WORLD_MAX_CLUBS;
+
 void referee_slot_path(int slot, char* out, size_t size)
 {
     if (slot < 0 || slot > 3)
@@ -143,8 +146,7 @@ int load_referee_career(RefCareer* c)
     }
     char path[64];
     referee_slot_path(g_save_slot, path, sizeof(path));
-    // A save of this world is exactly this long; a longer file is not one.
-    FILE* f = data_open_read(path, REF_SAVE_PLAYERS_AT + block, nullptr);
+    FILE* f = data_open_read(path, REF_SAVE_MAX_BYTES, nullptr);
     int ok = f != nullptr;
     RefSaveHeader h;
     if (ok)
@@ -190,10 +192,8 @@ int read_referee_slot_header(int slot, RefSaveHeader* out)
     char path[64];
     referee_slot_path(slot, path, sizeof(path));
     RefSaveHeader h;
-    // The header is shown for a save of any world the game can hold.
-    if (!save_read_slot_header(path, &h, sizeof(h),
-                               REF_SAVE_PLAYERS_AT + REF_SAVE_CLUB_BYTES * WORLD_MAX_CLUBS,
-                               REF_CAREER_MAGIC, REF_SAVE_VERSION))
+    if (!save_read_slot_header(path, &h, sizeof(h), REF_SAVE_MAX_BYTES, REF_CAREER_MAGIC,
+                               REF_SAVE_VERSION))
         return 0;
     // The header is outside the checksum: its texts are ended here, since the
     // slot screen prints them whole.
