@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "program_run.h"
+#include "tests/game_folder.h"
 #include "x_window.h"
-
-static const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
 
 struct QuitSignals
 {
@@ -71,11 +70,13 @@ TEST(ProgramQuit, SignalsAsTheWindowAppearsEndTheStartUpInOrder)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
     XWindowSeek* x = x_window_open();
     ASSERT_NE(x, nullptr);
     for (const QuitSignals& c : QUIT_CASES)
     {
-        ProgramRun run = start_program(PROGRAM, {});
+        ProgramRun run = start_program(folder.program, {});
         ASSERT_GT(run.pid, 0);
         bool shown = false, alive = true;
         for (int waited = 0; waited < 60000 && !shown && alive; waited += 10)
@@ -108,6 +109,7 @@ TEST(ProgramQuit, SignalsAsTheWindowAppearsEndTheStartUpInOrder)
 // second world file, where the program looks when the first gave no world.
 struct SlowWorld
 {
+    GameFolder folder;
     std::string root;    // the parent: ASSTS/KVDB/WORLD.KDB, the second place
     std::string game;    // the program and its data
     std::string program; // the copy
@@ -117,21 +119,15 @@ struct SlowWorld
 
 static bool make_slow_world(SlowWorld* w)
 {
-    char tmpl[] = "/tmp/korvell_slow_XXXXXX";
-    if (!mkdtemp(tmpl))
+    if (!w->folder.make("game/korvell", "game"))
         return false;
-    w->root = tmpl;
-    w->game = w->root + "/game";
-    w->program = w->game + "/korvell";
-    w->world = w->game + "/ASSTS/KVDB/WORLD.KDB";
+    w->root = w->folder.root;
+    w->game = w->folder.game;
+    w->program = w->folder.program;
+    w->world = w->folder.own("ASSTS/KVDB/WORLD.KDB");
     w->second = w->root + "/ASSTS/KVDB/WORLD.KDB";
-    const std::string data = KORVELL_BINARY_DIR "/ASSTS";
-    std::string cmd = "set -e; mkdir -p '" + w->game + "/ASSTS/KVDB' '" + w->root +
-                      "/ASSTS/KVDB'; cp '" + PROGRAM + "' '" + w->program + "'; " + "for d in '" +
-                      data + "'/*; do [ \"$(basename \"$d\")\" = KVDB ] || " + "ln -s \"$d\" '" +
-                      w->game + "/ASSTS/'; done; " + "for f in '" + data +
-                      "'/KVDB/*; do [ \"$(basename \"$f\")\" = WORLD.KDB ] || ln -s \"$f\" '" +
-                      w->game + "/ASSTS/KVDB/'; done; cp '" + data + "/KVDB/WORLD.KDB' '" +
+    std::string cmd = "mkdir -p '" + w->root +
+                      "/ASSTS/KVDB' && cp '" KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB' '" +
                       w->second + "'";
     if (system(cmd.c_str()) != 0)
         return false;
