@@ -9,22 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/sys.h"
+#include "program_run.h"
 #include "tests/game_folder.h"
 
 namespace
 {
-
-std::string bytes_of(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::set<std::string> names_in(const std::string& folder)
 {
@@ -41,12 +33,12 @@ struct BuildFile
 {
     std::string path, bytes;
     explicit BuildFile(const char* relative)
-        : path(std::string(KORVELL_BINARY_DIR "/ASSTS/") + relative), bytes(bytes_of(path))
+        : path(std::string(KORVELL_BINARY_DIR "/ASSTS/") + relative), bytes(read_all(path))
     {
     }
     bool unchanged() const
     {
-        return bytes_of(path) == bytes;
+        return read_all(path) == bytes;
     }
     ~BuildFile()
     {
@@ -65,10 +57,10 @@ TEST(GameFolder, TestsStartInAFolderOfTheirOwnWithTheBuiltData)
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
     EXPECT_STREQ(cwd, game_folder_home());
     EXPECT_NE(std::filesystem::canonical(cwd), std::filesystem::canonical(KORVELL_BINARY_DIR));
-    EXPECT_EQ(bytes_of("ASSTS/PAL/DARURO.PAL"),
-              bytes_of(KORVELL_BINARY_DIR "/ASSTS/PAL/DARURO.PAL"));
-    EXPECT_EQ(bytes_of("ASSTS/KVDB/WORLD.KDB"),
-              bytes_of(KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB"));
+    EXPECT_EQ(read_all("ASSTS/PAL/DARURO.PAL"),
+              read_all(KORVELL_BINARY_DIR "/ASSTS/PAL/DARURO.PAL"));
+    EXPECT_EQ(read_all("ASSTS/KVDB/WORLD.KDB"),
+              read_all(KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB"));
 }
 
 TEST(GameFolder, WritesOverDataFilesAndSavesStayInTheFolder)
@@ -95,15 +87,15 @@ TEST(GameFolder, WritesOverDataFilesAndSavesStayInTheFolder)
             ASSERT_NE(f, nullptr);
             fputs("the test's own", f);
             fclose(f);
-            EXPECT_EQ(bytes_of(path), "the test's own");
+            EXPECT_EQ(read_all(path), "the test's own");
         }
         // The rest of the folder made the test's own still reads as built.
-        EXPECT_EQ(bytes_of(folder.game + "/ASSTS/TEXTR/TERRN/WORLD/HEIGHT0000_64x64.RAW"),
+        EXPECT_EQ(read_all(folder.game + "/ASSTS/TEXTR/TERRN/WORLD/HEIGHT0000_64x64.RAW"),
                   height.bytes);
         // A save as the game makes one.
         ASSERT_EQ(sys_write_file_atomic((folder.game + "/ASSTS/KVDB/HGL_0.SAV").c_str(), "reel", 4),
                   1);
-        EXPECT_EQ(bytes_of(folder.game + "/ASSTS/KVDB/HGL_0.SAV"), "reel");
+        EXPECT_EQ(read_all(folder.game + "/ASSTS/KVDB/HGL_0.SAV"), "reel");
     }
     EXPECT_FALSE(std::filesystem::exists(root)) << "removed with the object";
     EXPECT_TRUE(blend.unchanged());
