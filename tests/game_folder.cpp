@@ -36,11 +36,10 @@ static bool player_file(const std::string& name)
     return false;
 }
 
-// A folder made at TO with FROM's entries linked: folders and regular
-// files alike (a folder and its links cost about the same as one made
-// folder, and this runs for every test). Only the data folder's save
-// folder is made rather than linked, with the built files in it and none of
-// the player's.
+// A folder made at TO with FROM's entries linked, folders whole: this runs
+// for every test, and making a folder costs as much as linking a dozen
+// files. Only the data folder's save folder is made rather than linked,
+// with the built files in it and none of the player's.
 static bool link_entries(const fs::path& from, const fs::path& to, bool data_folder)
 {
     std::error_code ec;
@@ -84,6 +83,7 @@ bool GameFolder::make(const char* program_at, const char* data_in)
     if (!mkdtemp(tmpl))
         return false;
     root = tmpl;
+    maker = getpid();
     std::error_code ec;
     if (data_in)
     {
@@ -128,8 +128,11 @@ void GameFolder::remove()
 {
     if (root.empty())
         return;
+    // A forked child that ends through exit() (a death test) leaves the
+    // folder to the process that made it.
     std::error_code ec;
-    fs::remove_all(root, ec); // links are removed, never followed
+    if (getpid() == maker)
+        fs::remove_all(root, ec); // links are removed, never followed
     root.clear();
     game.clear();
     program.clear();

@@ -17,6 +17,7 @@ struct GameFolder
     std::string root;    // the temporary folder, removed with the object
     std::string game;    // the folder holding ASSTS (root, or a folder in it)
     std::string program; // the program's copy, when one was asked for
+    int maker = 0;       // the process that made it, the one to remove it
 
     GameFolder() = default;
     GameFolder(const GameFolder&) = delete;

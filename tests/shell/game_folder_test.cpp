@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -113,4 +115,20 @@ TEST(GameFolder, ProgramCopiedWhereAsked)
     EXPECT_FALSE(std::filesystem::is_symlink(folder.program))
         << "a copy: the program moves to its own folder";
     EXPECT_FALSE(std::filesystem::exists(folder.root + "/ASSTS")) << "no data folder asked for";
+}
+
+// A death test's child ends through exit(), running the destructors of the
+// folders it inherited: they stay for the process that made them.
+TEST(GameFolder, AForkedChildEndingThroughExitLeavesTheFolders)
+{
+    GameFolder folder;
+    ASSERT_TRUE(folder.make());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(std::filesystem::exists(folder.game + "/ASSTS/KVDB"));
+    EXPECT_TRUE(std::filesystem::exists(std::string(game_folder_home()) + "/ASSTS/KVDB"));
 }
