@@ -118,17 +118,15 @@ TEST(GameFolder, ProgramCopiedWhereAsked)
 }
 
 // A death test's child ends through exit(), running the destructors of the
-// folders it inherited: they stay for the process that made them.
-TEST(GameFolder, AForkedChildEndingThroughExitLeavesTheFolders)
+// statics it inherited: the program's folder stays for the process that
+// made it.
+TEST(GameFolder, AForkedChildEndingThroughExitLeavesTheFolder)
 {
-    GameFolder folder;
-    ASSERT_TRUE(folder.make());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
         exit(0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(std::filesystem::exists(folder.game + "/ASSTS/KVDB"));
     EXPECT_TRUE(std::filesystem::exists(std::string(game_folder_home()) + "/ASSTS/KVDB"));
 }
