@@ -34,11 +34,33 @@ ctest_x() {
   fi
 }
 
+# The build's data folder is also the player's: the game run from the tree
+# saves its options, careers and reels in ASSTS/KVDB. Every test works in a
+# folder of its own, so a run must leave ASSTS (names, kinds, modes, sizes,
+# contents) and the names in the build folder itself as it found them.
+tree_state() {
+  (
+    cd "$1"
+    find ASSTS -printf '%y %m %s %p\n' | LC_ALL=C sort
+    find ASSTS -type f -print0 | LC_ALL=C sort -z | xargs -0 -r md5sum
+    find . -mindepth 1 -maxdepth 1 ! -name Testing -printf '%y %p\n' | LC_ALL=C sort
+  )
+}
+
 run_suite() {
-  local dir="$1"
-  ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME"
-  ctest_x --test-dir "$dir" --output-on-failure -R "$KEYED"
-  ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$KEYED"
+  local dir="$1" before after failed=0
+  before="$(tree_state "$dir")"
+  ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME" || failed=1
+  ctest_x --test-dir "$dir" --output-on-failure -R "$KEYED" || failed=1
+  ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$KEYED" || failed=1
+  after="$(tree_state "$dir")"
+  if [ "$before" != "$after" ]; then
+    echo "FAILED: the tests changed $dir/ASSTS or left files in $dir" \
+      "(< before the run, > after it):"
+    diff <(echo "$before") <(echo "$after") | grep '^[<>]' || true
+    failed=1
+  fi
+  return "$failed"
 }
 
 echo "== Test suite =="

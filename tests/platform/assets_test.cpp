@@ -9,6 +9,7 @@
 
 #include "platform/palette.h"
 #include "platform/raw_image.h"
+#include "tests/game_folder.h"
 
 namespace
 {
@@ -18,8 +19,9 @@ class BuiltAssets : public ::testing::Test
   protected:
     void SetUp() override
     {
-        // The game runs beside its data folder; so do these tests.
-        ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
+        // The game runs beside its data folder; so do these tests, in a
+        // folder of their own with the built data linked.
+        ASSERT_EQ(chdir(game_folder_home()), 0);
     }
 };
 

@@ -10,13 +10,14 @@
 
 #include "platform/engine.h"
 #include "platform/video.h"
+#include "tests/game_folder.h"
 #include "tests/platform/window_support.h"
 
 // OpenAL's wave backend pointed at a folder that does not exist: no device.
-// The configuration lies in build/NAME.
+// The configuration lies in NAME in the test's own folder.
 inline void no_sound_device(const char* name)
 {
-    std::string dir = std::string(KORVELL_BINARY_DIR) + "/" + name;
+    std::string dir = std::string(game_folder_home()) + "/" + name;
     std::filesystem::create_directories(dir);
     std::string conf = dir + "/wave.conf";
     FILE* f = fopen(conf.c_str(), "w");

@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "simulation/physics.h"
 #include "simulation/physx.h"
+#include "tests/game_folder.h"
 #include "tests/platform/window_support.h"
 
 namespace
@@ -42,7 +43,7 @@ EngineConfig shell_config(const SoundConfig* sound = &SHELL_SOUND, uint8_t flags
 // no device opens.
 std::string sound_setup(bool device, const char* name)
 {
-    std::string dir = KORVELL_BINARY_DIR;
+    std::string dir = game_folder_home();
     dir += "/engine_test_";
     dir += name;
     std::string cmd = "mkdir -p '" + dir + "'";

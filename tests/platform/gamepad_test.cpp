@@ -214,7 +214,7 @@ TEST_F(GamepadTest, JoystickEventsAreLogged)
 TEST_F(GamepadTest, MappingFileIsLoadedOncePerRun)
 {
     const char* text = "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n";
-    FILE* f = fopen("gamecontrollerdb.txt", "wb"); // the working directory is the build folder
+    FILE* f = fopen("gamecontrollerdb.txt", "wb"); // in the test's own game folder
     ASSERT_NE(f, nullptr);
     fputs(text, f);
     fclose(f);

@@ -11,6 +11,7 @@
 
 #include "platform/video.h"
 #include "platform/le_bytes.h"
+#include "tests/game_folder.h"
 
 namespace
 {
@@ -222,7 +223,7 @@ std::vector<uint8_t> make_icon(int w, int h, int bits)
 
 std::string write_temp(const std::vector<uint8_t>& data, const char* name)
 {
-    std::string path = std::string(KORVELL_BINARY_DIR) + "/" + name;
+    std::string path = std::string(game_folder_home()) + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
@@ -334,7 +335,8 @@ TEST(Icon, FoundWhateverTheCaseOfItsName)
     std::string path = write_temp(v, "vrnx_case_test.ico");
     uint8_t* px = nullptr;
     int w = 0, h = 0;
-    ASSERT_EQ(platfrm_load_icon(KORVELL_BINARY_DIR "/VRNX_CASE_TEST.ICO", &px, &w, &h), 1);
+    const std::string upper = std::string(game_folder_home()) + "/VRNX_CASE_TEST.ICO";
+    ASSERT_EQ(platfrm_load_icon(upper.c_str(), &px, &w, &h), 1);
     EXPECT_EQ(w, 1);
     EXPECT_EQ(px[0], 7);
     EXPECT_EQ(px[3], 6);

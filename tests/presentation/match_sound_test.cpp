@@ -16,6 +16,7 @@
 #include "presentation/sound_bank.h"
 #include "shell/shell_state.h"
 #include "temp_dir.h"
+#include "tests/game_folder.h"
 
 namespace
 {
@@ -406,7 +407,7 @@ namespace
 TEST(SoundData, TheDataFolderCarriesEverySound)
 {
     std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(KORVELL_BINARY_DIR);
+    std::filesystem::current_path(game_folder_home());
     load_match_sfx();
     const char* effects[SFX_SLOTS] = {"KV_WHIST", "KV_WHSTL", "KV_KICK", "KV_POST",
                                       "KV_CHEER", "KV_GASP",  "KV_BOO",  "KV_TICK"};

@@ -15,6 +15,7 @@
 
 #include "presentation/sound_bank.h"
 #include "temp_dir.h"
+#include "tests/game_folder.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ struct MenuMusicData : ::testing::Test
     void SetUp() override
     {
         old_cwd = std::filesystem::current_path();
-        std::filesystem::current_path(KORVELL_BINARY_DIR);
+        std::filesystem::current_path(game_folder_home());
         for (int t = 0; t < TRACKS; t++)
         {
             WavSample w;

@@ -36,7 +36,7 @@ TEST(EngineTest, StartUpLoadsAndLogsThe3dDataAndShutdownEmptiesIt)
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
     ASSERT_NO_FATAL_FAILURE(no_sound_device("data3d_engine_test"));
-    ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
+    ASSERT_EQ(chdir(game_folder_home()), 0);
     const char* blend_path = "ASSTS/TEXTR/TERRN/WORLD/BLEND0000_64x64.RAW";
     Bytes blend_file = read_bytes(blend_path);
     ASSERT_EQ(blend_file.size(), 4096u);

@@ -1,7 +1,7 @@
 // The small scene rendered tile by tile through the tile renderer, the
 // shader, the traces and the mesh slots, compared with the stored picture
-// (tests/render3d/data/ray_scene.rgba). The picture is also written as
-// ray_scene.png in the build folder for people to look at; set
+// (tests/render3d/data/ray_scene.rgba). With KORVELL_SHOT_DIR set, the
+// picture is also written there as ray_scene.png for people to look at; set
 // KORVELL_WRITE_REFERENCE=1 to store a new reference after looking at it.
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -52,9 +52,11 @@ TEST(RayPictureTest, SmallSceneMatchesItsReference)
     std::vector<uint8_t> bytes(rgba.size() * 4);
     for (size_t i = 0; i < rgba.size(); i++)
         le_write_u32(&bytes[i * 4], rgba[i]);
-    EXPECT_EQ(
-        png_write_rgba(KORVELL_BINARY_DIR "/ray_scene.png", bytes.data(), RAY_SCENE_W, RAY_SCENE_H),
-        1);
+    if (const char* shots = getenv("KORVELL_SHOT_DIR"))
+    {
+        const std::string png = std::string(shots) + "/ray_scene.png";
+        EXPECT_EQ(png_write_rgba(png.c_str(), bytes.data(), RAY_SCENE_W, RAY_SCENE_H), 1) << png;
+    }
     const char* write = getenv("KORVELL_WRITE_REFERENCE");
     if (write && write[0] == '1')
     {

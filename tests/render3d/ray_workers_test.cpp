@@ -3,6 +3,7 @@
 // without emitted code, with fog and a liquid composited, probes refreshed
 // and sampled, and the start-up lines as the console keeps them.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -34,7 +35,6 @@ struct Picture
     std::vector<uint32_t> rgba;
     std::vector<int32_t> depth;
 };
-
 
 struct RayWorkersTest : ::testing::Test
 {
@@ -92,13 +92,18 @@ struct RayWorkersTest : ::testing::Test
     }
 };
 
-// For people to look at, beside the test's own checks.
-void write_png(const Picture& p, const char* path)
+// For people to look at, beside the test's own checks: with KORVELL_SHOT_DIR
+// set, the picture is written there as NAME.
+void write_png(const Picture& p, const char* name)
 {
+    const char* shots = getenv("KORVELL_SHOT_DIR");
+    if (!shots)
+        return;
+    const std::string path = std::string(shots) + "/" + name;
     std::vector<uint8_t> bytes(p.rgba.size() * 4);
     for (size_t i = 0; i < p.rgba.size(); i++)
         le_write_u32(&bytes[i * 4], p.rgba[i]);
-    png_write_rgba(path, bytes.data(), RAY_SCENE_W, RAY_SCENE_H);
+    png_write_rgba(path.c_str(), bytes.data(), RAY_SCENE_W, RAY_SCENE_H);
 }
 
 int differing(const Picture& a, const Picture& b)
@@ -138,8 +143,8 @@ TEST_F(RayWorkersTest, FogAndLiquidAreComposited)
     EXPECT_EQ(g_fog_volume_count, 1);
     EXPECT_EQ(g_liquid_volume_count, 1);
     EXPECT_GT(differing(plain, media_p), 200);
-    write_png(plain, KORVELL_BINARY_DIR "/ray_scene_plain.png");
-    write_png(media_p, KORVELL_BINARY_DIR "/ray_scene_media.png");
+    write_png(plain, "ray_scene_plain.png");
+    write_png(media_p, "ray_scene_media.png");
     // Depth is the surfaces', not the media's.
     EXPECT_EQ(plain.depth, media_p.depth);
     // The sky in the top corners is outside both boxes.

@@ -24,6 +24,7 @@
 #include "platform/wav.h"
 #include "presentation/sound_bank.h"
 #include "program_run.h"
+#include "tests/game_folder.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
 #include "world/career_save.h"
@@ -377,12 +378,9 @@ TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    char tmpl[] = "/tmp/korvell_hostile_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    const std::string copy =
-        "cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" KORVELL_BINARY_DIR "/korvell' '" + dir + "/'";
-    ASSERT_EQ(system(copy.c_str()), 0);
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string dir = folder.root;
 
     // A world of three clubs at the head of 4 GB: read whole, it would be
     // the world of the match below, after minutes.
@@ -390,20 +388,18 @@ TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
                               "T|0|0|AAA|Alpha Town|1|2|3|4|5|0|50|100|70\n"
                               "T|1|0|BBB|Beta City|1|2|3|4|5|0|50|100|70\n"
                               "T|2|0|CCC|Gamma Rovers|1|2|3|4|5|0|50|100|70\n";
-    sparse_file(dir + "/ASSTS/KVDB/WORLD.KDB", world, (off_t)4 << 30);
+    sparse_file(folder.own("ASSTS/KVDB/WORLD.KDB"), world, (off_t)4 << 30);
     // The mapping file beside the game is a folder; the data folder's is 4 GB.
     ASSERT_EQ(mkdir((dir + "/gamecontrollerdb.txt").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/ASSTS/SYS").c_str(), 0755), 0);
     sparse_file(dir + "/ASSTS/SYS/GAMEPAD.TXT",
                 "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n", (off_t)4 << 30);
 
-    ProgramRun run = start_program(dir + "/korvell", {"-bench", "10", "-home", "0", "-away", "1"});
+    ProgramRun run = start_program(folder.program, {"-bench", "10", "-home", "0", "-away", "1"});
     ASSERT_GT(run.pid, 0);
     int code = wait_program(run, 120000);
     const std::string out = read_all(run.out_path);
     remove(run.out_path.c_str());
-    const std::string rm = "rm -rf '" + dir + "'";
-    (void)!system(rm.c_str());
 
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("[CONSOLE] Skipped gamepad mappings gamecontrollerdb.txt: not a file\n"),
@@ -436,33 +432,26 @@ struct GameRun
 static GameRun run_among_pipes(const std::vector<std::string>& pipes)
 {
     GameRun r;
-    char tmpl[] = "/tmp/korvell_pipes_XXXXXX";
-    if (!mkdtemp(tmpl))
-        return r;
-    const std::string root = tmpl;
-    const std::string game = root + "/game";
-    const std::string copy =
-        "cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" KORVELL_BINARY_DIR "/korvell' '" + game + "/'";
-    bool ready = mkdir(game.c_str(), 0755) == 0 && system(copy.c_str()) == 0;
+    GameFolder folder;
+    bool ready = folder.make("game/korvell", "game");
     for (const std::string& p : pipes)
     {
-        const std::string path = game + "/" + p;
+        const std::string path = folder.own(p.c_str());
         std::filesystem::remove(path);
         ready = ready && mkfifo(path.c_str(), 0644) == 0;
     }
     if (ready)
     {
         // A start-up that waited on a pipe would never end.
-        ProgramRun run = start_program(game + "/korvell", {"-bench", "30"});
+        ProgramRun run = start_program(folder.program, {"-bench", "30"});
         if (run.pid > 0)
         {
             r.code = wait_program(run, 120000);
             r.out = read_all(run.out_path);
-            r.log = read_all(game + "/KV_BENCH.LOG");
+            r.log = read_all(folder.game + "/KV_BENCH.LOG");
         }
         remove(run.out_path.c_str());
     }
-    std::filesystem::remove_all(root);
     return r;
 }
 

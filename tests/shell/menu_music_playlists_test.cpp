@@ -19,6 +19,7 @@
 #include "shell/screens.h"
 #include "shell/shell_state.h"
 #include "world/press.h"
+#include "tests/game_folder.h"
 
 namespace
 {
@@ -82,7 +83,7 @@ struct MenuMusicPlaylists : ::testing::Test
     void SetUp() override
     {
         old_cwd = std::filesystem::current_path();
-        std::filesystem::current_path(KORVELL_BINARY_DIR);
+        std::filesystem::current_path(game_folder_home());
         for (int t = 0; t < MUSIC_TRACKS; t++)
         {
             std::string path = "ASSTS/SOUND/KV_BGM" + std::to_string(t) + ".WAV";

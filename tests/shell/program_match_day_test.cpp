@@ -19,12 +19,11 @@
 
 #include "platform/font.h"
 #include "program_run.h"
+#include "tests/game_folder.h"
 #include "x_window.h"
 
 namespace
 {
-
-const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
 
 struct Picture
 {
@@ -116,33 +115,6 @@ bool shows_picture(const Picture& p, const std::vector<uint8_t>& picture)
     return indexes >= 8 && conflicts * 50 < samples;
 }
 
-// A temporary game folder: the program beside a copy of the built data,
-// with no saved options and no highlight reels, so the run starts as a new
-// player's does and writes nothing into the build tree.
-struct GameFolder
-{
-    std::string root, program, data;
-    bool make()
-    {
-        char tmpl[] = "/tmp/korvell_e2e_XXXXXX";
-        if (!mkdtemp(tmpl))
-            return false;
-        root = tmpl;
-        program = root + "/bin/korvell";
-        data = root + "/ASSTS";
-        const std::string cmd = "mkdir '" + root + "/bin' && cp '" + PROGRAM + "' '" + program +
-                                "' && cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" + data +
-                                "' && rm -f '" + data + "'/KVDB/HGL_*.SAV '" + data +
-                                "'/KVDB/KV_OPTS.CFG";
-        return system(cmd.c_str()) == 0;
-    }
-    ~GameFolder()
-    {
-        if (!root.empty())
-            (void)system(("rm -rf '" + root + "'").c_str());
-    }
-};
-
 class Player
 {
 public:
@@ -199,8 +171,10 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
     if (system("command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "needs xdotool (tools/setup.sh installs it)";
+    // The program in bin/ of a game folder of its own: no saved options, no
+    // reels, and what it saves stays there.
     GameFolder folder;
-    ASSERT_TRUE(folder.make());
+    ASSERT_TRUE(folder.make("bin/korvell"));
     Player pl;
     pl.x = x_window_open();
     ASSERT_NE(pl.x, nullptr);
@@ -227,7 +201,7 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
     }
     ASSERT_NE(pl.window, 0u) << read_all(pl.run.out_path);
     std::vector<uint8_t> splash(320 * 240);
-    FILE* f = fopen((folder.data + "/KVDB/KV_VRNX.RAW").c_str(), "rb");
+    FILE* f = fopen((folder.game + "/ASSTS/KVDB/KV_VRNX.RAW").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(fread(splash.data(), 1, splash.size(), f), splash.size());
     fclose(f);

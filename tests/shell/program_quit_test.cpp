@@ -19,9 +19,9 @@
 
 #include "open_watch.h"
 #include "program_run.h"
+#include "tests/game_folder.h"
 #include "x_window.h"
 
-static const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
 static const int NEVER_ENDS_MS = 120000;
 
 struct QuitSignals
@@ -48,37 +48,27 @@ static double now_ms()
 // root/game/ASSTS, whose data folders are links to the build's (only read),
 // and whose KVDB is a copy without saves or options. root/ASSTS/KVDB is the
 // place the program looks for a world when the first gave none.
+// A game folder of its own, one down from its root, so that the root's
+// ASSTS\KVDB is the second place the program looks for its world; a copy
+// of the shipped world lies there.
 struct GameCopy
 {
+    GameFolder folder;
     std::string root, game, program, kvdb, second_world;
 
     bool make()
     {
-        char tmpl[] = "/tmp/korvell_quit_XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!folder.make("game/korvell", "game"))
             return false;
-        char real[PATH_MAX];
-        if (!realpath(tmpl, real)) // the program names its files from its real folder
-            return false;
-        root = real;
-        game = root + "/game";
-        program = game + "/korvell";
+        root = folder.root;
+        game = folder.game;
+        program = folder.program;
         kvdb = game + "/ASSTS/KVDB";
         second_world = root + "/ASSTS/KVDB/WORLD.KDB";
-        const std::string data = KORVELL_BINARY_DIR "/ASSTS";
-        const std::string cmd =
-            "set -e; mkdir -p '" + kvdb + "' '" + root + "/ASSTS/KVDB'; cp '" + PROGRAM + "' '" +
-            program + "'; for d in '" + data +
-            "'/*; do [ \"$(basename \"$d\")\" = KVDB ] || ln -s \"$d\" '" + game +
-            "/ASSTS/'; done; for f in '" + data + "'/KVDB/*; do case \"$(basename \"$f\")\" in " +
-            "*.SAV|KV_OPTS.CFG) ;; *) cp \"$f\" '" + kvdb + "/';; esac; done; cp '" + data +
-            "/KVDB/WORLD.KDB' '" + second_world + "'";
+        const std::string cmd = "mkdir -p '" + root + "/ASSTS/KVDB' && cp '" KORVELL_BINARY_DIR
+                                "/ASSTS/KVDB/WORLD.KDB' '" +
+                                second_world + "'";
         return system(cmd.c_str()) == 0;
-    }
-    ~GameCopy()
-    {
-        if (!root.empty())
-            (void)system(("rm -rf '" + root + "'").c_str());
     }
 };
 
@@ -225,7 +215,8 @@ TEST(ProgramQuit, SignalsAsTheWindowAppearsEndTheStartUpInOrder)
 // PLAYERS.KDB beside it; left part-read, the program never opens that file.
 static bool write_long_world(const GameCopy& g)
 {
-    const std::string world = g.kvdb + "/WORLD.KDB";
+    // Made the test's own first: written through the link, it would be the build's.
+    const std::string world = g.folder.own("ASSTS/KVDB/WORLD.KDB");
     const std::string shipped = read_all(KORVELL_BINARY_DIR "/ASSTS/KVDB/WORLD.KDB");
     FILE* f = fopen(world.c_str(), "wb");
     if (!f || shipped.empty())

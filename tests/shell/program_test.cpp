@@ -16,9 +16,8 @@
 
 #include "world/world_db.h"
 #include "program_run.h"
+#include "tests/game_folder.h"
 #include "x_window.h"
-
-static const char* PROGRAM = KORVELL_BINARY_DIR "/korvell";
 
 // Each expected line appears, in this order.
 static void expect_in_order(const std::string& out, const std::vector<std::string>& lines)
@@ -38,10 +37,12 @@ TEST(Program, ClosingTheWindowQuitsInOrderWithExitCodeZero)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
     XWindowSeek* x = x_window_open();
     ASSERT_NE(x, nullptr);
 
-    ProgramRun run = start_program(PROGRAM, {});
+    ProgramRun run = start_program(folder.program, {});
     ASSERT_GT(run.pid, 0);
     // Ask the window to close until the program has ended: the first window
     // may be a trial one, and a close at any moment must end the same way.
@@ -93,9 +94,11 @@ TEST(Program, LogLinesArriveAsPrintedAndQuitSignalsEndInOrder)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
     for (int sig : {SIGINT, SIGTERM})
     {
-        ProgramRun run = start_program(PROGRAM, {});
+        ProgramRun run = start_program(folder.program, {});
         ASSERT_GT(run.pid, 0);
         // The engine logs its start through the console ("[CONSOLE] ..."):
         // those lines must be in the file while the program still runs.
@@ -132,22 +135,14 @@ TEST(Program, WithoutAPaletteTheEngineStartFailsWithExitCodeOne)
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
     // The program looks for its data beside itself, then one folder up:
     // a copy in a folder tree without any data.
-    char tmpl[] = "/tmp/korvell_nodata_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string root = tmpl;
-    std::string bin = root + "/bin";
-    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
-    std::string copy = bin + "/korvell";
-    std::string cmd = std::string("cp '") + PROGRAM + "' '" + copy + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("bin/korvell", nullptr));
 
-    ProgramRun run = start_program(copy, {});
+    ProgramRun run = start_program(folder.program, {});
     ASSERT_GT(run.pid, 0);
     int code = wait_program(run, 60000);
     std::string out = read_all(run.out_path);
     remove(run.out_path.c_str());
-    cmd = "rm -rf '" + root + "'";
-    (void)system(cmd.c_str());
 
     EXPECT_EQ(code, 1) << out;
     expect_in_order(out, {
@@ -187,19 +182,17 @@ TEST(Program, BenchmarkPrintsItsReportAndWritesTheSameLinesToTheLog)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    char tmpl[] = "/tmp/korvell_bench_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string log = std::string(tmpl) + "/b.log";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string log = folder.root + "/b.log";
 
-    ProgramRun run =
-        start_program(PROGRAM, {"-bench", "60", "-out", log, "-weather", "rain", "-hour", "20"});
+    ProgramRun run = start_program(
+        folder.program, {"-bench", "60", "-out", log, "-weather", "rain", "-hour", "20"});
     ASSERT_GT(run.pid, 0);
     int code = wait_program(run, 120000);
     std::string out = read_all(run.out_path);
     remove(run.out_path.c_str());
     std::string written = read_all(log);
-    std::string cmd = std::string("rm -rf '") + tmpl + "'";
-    (void)system(cmd.c_str());
 
     EXPECT_EQ(code, 0) << out;
     const std::string block = report_block(out);
@@ -231,8 +224,11 @@ TEST(Program, BenchmarkFixtureFromTheCommandLine)
     const std::string away = g_world_db.clubs[6].name;
     world_db_free(&g_world_db);
 
-    ProgramRun run = start_program(PROGRAM, {"-bench", "10", "-home", "5", "-away", "5", "-hour",
-                                             "5", "-weather", "snow", "-nolight", "-out", "/"});
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    ProgramRun run =
+        start_program(folder.program, {"-bench", "10", "-home", "5", "-away", "5", "-hour", "5",
+                                       "-weather", "snow", "-nolight", "-out", "/"});
     ASSERT_GT(run.pid, 0);
     int code = wait_program(run, 120000);
     std::string out = read_all(run.out_path);
@@ -255,9 +251,10 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
-    char tmpl[] = "/tmp/korvell_out_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string dir = folder.root + "/logs";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     auto cannot_write = [](const std::string& path, const char* reason)
     {
         return "-out: cannot write " + path + " (" + reason +
@@ -280,7 +277,7 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
     for (const Case& c : cases)
     {
         ProgramRun run =
-            start_program(PROGRAM, {"-bench", "30", "-hour", "99", "-out", c.path}, true);
+            start_program(folder.program, {"-bench", "30", "-hour", "99", "-out", c.path}, true);
         ASSERT_GT(run.pid, 0);
         int code = wait_program(run, 120000);
         std::string out = read_all(run.out_path);
@@ -311,8 +308,6 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
     for (const auto& e : std::filesystem::directory_iterator(dir))
         left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"b.log"});
-    std::string cmd = "rm -rf '" + dir + "'";
-    (void)system(cmd.c_str());
 }
 
 // The whole trailer reel from a copy of the program and its data: all three
@@ -327,12 +322,9 @@ TEST(Program, TrailerReelRunsAllThreeShortsAndLeavesTheSaveSlotsAlone)
     // takes several; the trailer's in-process tests run there instead.
     GTEST_SKIP() << "a minute of real-time play, too slow for the sanitizer build";
 #endif
-    char tmpl[] = "/tmp/korvell_reel_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    const std::string copy =
-        "cp -r '" KORVELL_BINARY_DIR "/ASSTS' '" KORVELL_BINARY_DIR "/korvell' '" + dir + "/'";
-    ASSERT_EQ(system(copy.c_str()), 0);
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string dir = folder.root;
     const char* slots[] = {"CAR_0.SAV", "CAR_2.SAV", "REF_1.SAV", "REF_3.SAV"};
     for (const char* name : slots)
     {
@@ -342,7 +334,7 @@ TEST(Program, TrailerReelRunsAllThreeShortsAndLeavesTheSaveSlotsAlone)
 
     XWindowSeek* x = x_window_open();
     ASSERT_NE(x, nullptr);
-    ProgramRun run = start_program(dir + "/korvell", {"-trailer", "all"});
+    ProgramRun run = start_program(folder.program, {"-trailer", "all"});
     ASSERT_GT(run.pid, 0);
     // Round the reel: short 1, 2, 3 and short 1 again.
     bool round = false;
@@ -392,6 +384,4 @@ TEST(Program, TrailerReelRunsAllThreeShortsAndLeavesTheSaveSlotsAlone)
         struct stat st;
         EXPECT_NE(stat((dir + "/ASSTS/KVDB/" + name).c_str(), &st), 0) << name << " written";
     }
-    const std::string rm = "rm -rf '" + dir + "'";
-    (void)system(rm.c_str());
 }

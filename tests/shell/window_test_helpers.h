@@ -1,6 +1,6 @@
 // window_test_helpers.h -- what the window tests share: the program started
-// as `korvell -lowram -nolight` in the build folder, key presses for one
-// frame, and pictures written out for a look.
+// as `korvell -lowram -nolight` in a game folder of the test's own, key
+// presses for one frame, and pictures written out for a look.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -16,12 +16,13 @@
 #include "shell/cmdline.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
+#include "tests/game_folder.h"
 
-// The command line of a window test, in the build folder where the generated
-// data folder lies.
+// The command line of a window test, in the test's own game folder: the
+// generated data linked, the saves its own.
 [[maybe_unused]] static void window_test_command_line(void)
 {
-    ASSERT_EQ(chdir(KORVELL_BINARY_DIR), 0);
+    ASSERT_EQ(chdir(game_folder_home()), 0);
     char prog[] = "korvell", low[] = "-lowram", nolight[] = "-nolight";
     char* argv[] = {prog, low, nolight};
     shell_parse_command_line(3, argv);
