@@ -259,8 +259,8 @@ TEST_F(WorldKdb, LongLinesAreCutTheSameThroughoutALargeFile)
         // short loses its last field.
         const int w = 8 + i % 16;
         char line[256];
-        snprintf(line, sizeof(line), "T|%d|0|K%02d|Club %d|%*d|%*d|%*d|%*d|%*d|%*d|%*d|%*d|%*d\n", i,
-                 i % 100, i, w, 1, w, 2, w, 3, w, 4, w, 5, w, 0, w, 50, w, 100, w, 20 + i % 70);
+        snprintf(line, sizeof(line), "T|%d|0|K%02d|Club %d|%*d|%*d|%*d|%*d|%*d|%*d|%*d|%*d|%*d\n",
+                 i, i % 100, i, w, 1, w, 2, w, 3, w, 4, w, 5, w, 0, w, 50, w, 100, w, 20 + i % 70);
         text += line;
     }
     ASSERT_GT(text.size(), 1000000u);

@@ -151,18 +151,17 @@ BENCHMARK(BM_ListReels)->Unit(benchmark::kMillisecond);
 // What the player's save folder holds beside the reels: the shipped files,
 // the options and the career and referee slots.
 static const char* const save_folder_files[] = {
-    "KV_BALL.RAW",  "KV_BALLH.RAW", "KV_CLKBX.RAW", "KV_GOAL.RAW",  "KV_LOGO.RAW",
-    "KV_PBAR.RAW",  "KV_PLYR.RAW",  "KV_RADAR.RAW", "KV_SBRD.RAW",  "KV_TITLE.RAW",
-    "KV_TURF.RAW",  "KV_VRNX.RAW",  "PLAYERS.KDB",  "WORLD.KDB",    "KV_OPTS.CFG",
-    "CAR_0.SAV",    "CAR_1.SAV",    "CAR_2.SAV",    "CAR_3.SAV",    "REF_0.SAV",
-    "REF_1.SAV",    "REF_2.SAV",    "REF_3.SAV",
+    "KV_BALL.RAW", "KV_BALLH.RAW", "KV_CLKBX.RAW", "KV_GOAL.RAW",  "KV_LOGO.RAW", "KV_PBAR.RAW",
+    "KV_PLYR.RAW", "KV_RADAR.RAW", "KV_SBRD.RAW",  "KV_TITLE.RAW", "KV_TURF.RAW", "KV_VRNX.RAW",
+    "PLAYERS.KDB", "WORLD.KDB",    "KV_OPTS.CFG",  "CAR_0.SAV",    "CAR_1.SAV",   "CAR_2.SAV",
+    "CAR_3.SAV",   "REF_0.SAV",    "REF_1.SAV",    "REF_2.SAV",    "REF_3.SAV",
 };
 
 enum FailedSave
 {
-    FAIL_READ_ONLY,    // the folder takes no new file
-    FAIL_FULL,         // the temporary is made, its bytes find no room
-    FAIL_SLOT_FOLDER,  // a folder holds the reel's name
+    FAIL_READ_ONLY,   // the folder takes no new file
+    FAIL_FULL,        // the temporary is made, its bytes find no room
+    FAIL_SLOT_FOLDER, // a folder holds the reel's name
 };
 
 // The save folder made read-only, for root too (the immutable flag); 1 when

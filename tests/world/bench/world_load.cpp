@@ -1,5 +1,5 @@
 // Loading the full generated world, WORLD.KDB with PLAYERS.KDB beside it,
-// as the game does at start-up: once in a fresh process, and over and over.
+// as the game does at start-up: over and over, and once in a fresh process.
 //
 // The first load in a process is what the player waits for; run it alone
 // (--benchmark_filter=FirstInProcess) so nothing before it warms the heap.
@@ -11,11 +11,6 @@
 
 #include "world/world_db.h"
 
-static std::string world_path(void)
-{
-    return std::string(KORVELL_BINARY_DIR) + "/ASSTS/KVDB/WORLD.KDB";
-}
-
 static long minor_faults(void)
 {
     struct rusage use;
@@ -23,10 +18,9 @@ static long minor_faults(void)
     return use.ru_minflt;
 }
 
-// One load, the first of the process: the page faults it takes are counted.
-static void BM_LoadGeneratedWorldFirstInProcess(benchmark::State& state)
+static void BM_LoadGeneratedWorld(benchmark::State& state)
 {
-    const std::string path = world_path();
+    const std::string path = std::string(KORVELL_BINARY_DIR) + "/ASSTS/KVDB/WORLD.KDB";
     WorldDb db;
     if (!world_db_alloc(&db))
     {
@@ -44,33 +38,16 @@ static void BM_LoadGeneratedWorldFirstInProcess(benchmark::State& state)
             state.SkipWithError("the generated world did not load");
             break;
         }
-    }
-    state.counters["page_faults"] = (double)faults;
-    state.counters["clubs"] = db.club_count;
-    world_db_free(&db);
-}
-BENCHMARK(BM_LoadGeneratedWorldFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-static void BM_LoadGeneratedWorld(benchmark::State& state)
-{
-    const std::string path = world_path();
-    WorldDb db;
-    if (!world_db_alloc(&db))
-    {
-        state.SkipWithError("out of memory");
-        return;
-    }
-    for (auto _ : state)
-    {
-        int ok = load_world(&db, path.c_str());
-        if (ok != 1)
-        {
-            state.SkipWithError("the generated world did not load");
-            break;
-        }
         benchmark::DoNotOptimize(db.clubs[db.club_count - 1].players[19].skills[0]);
     }
+    state.counters["page_faults"] =
+        benchmark::Counter((double)faults, benchmark::Counter::kAvgIterations);
     state.counters["clubs"] = db.club_count;
     world_db_free(&db);
 }
+// Registered first, so that even in a full run it is the process's first load.
+BENCHMARK(BM_LoadGeneratedWorld)
+    ->Name("BM_LoadGeneratedWorldFirstInProcess")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGeneratedWorld)->Unit(benchmark::kMillisecond);
