@@ -144,6 +144,21 @@ SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_dat
 // removed on the way. 1 ok, 0 failed.
 int sys_write_file_atomic(const char* path, const void* data, size_t size);
 
+// The same write for a file made piece by piece, so that a save that cannot
+// land costs nothing to prepare: begin makes the temporary file and gives
+// its stream, or null when none can be made (no such folder, a folder that
+// takes no new file, a folder in the file's place); end with ok set puts the
+// file in place (1), otherwise, or when that fails, removes the temporary (0).
+struct SysAtomicFile
+{
+    FILE* f;
+    char folder[SYS_PATH_MAX];
+    char real[SYS_PATH_MAX + 256];
+    char temp[SYS_PATH_MAX + 256 + 32];
+};
+FILE* sys_atomic_begin(const char* path, SysAtomicFile* out);
+int sys_atomic_end(SysAtomicFile* file, int ok);
+
 // ---- quit signals ------------------------------------------------------------
 
 // From here on Ctrl+C (SIGINT) and SIGTERM only raise a flag, so that the

@@ -477,22 +477,32 @@ static int sys_split_path(const char* path, char* folder, size_t folder_size, ch
 }
 
 // The folder's entry for name when one differs only in case; name as given
-// otherwise.
-static void sys_match_name(const char* folder, const char* name, char* out, size_t out_size)
+// otherwise. *temps tells whether any entry may be a temporary of the file,
+// so the folder is read a second time only when there is one.
+static void sys_match_name(const char* folder, const char* name, char* out, size_t out_size,
+                           int* temps)
 {
     snprintf(out, out_size, "%s", name);
+    *temps = 0;
     DIR* dir = opendir(folder);
     if (!dir)
         return;
+    size_t len = strlen(name);
+    int exact = 0;
     struct dirent* ent;
     while ((ent = readdir(dir)) != NULL)
+    {
+        if (strncasecmp(ent->d_name, name, len) == 0 && ent->d_name[len] == '.')
+            *temps = 1;
+        if (exact)
+            continue;
         if (strcmp(ent->d_name, name) == 0 ||
             (strcasecmp(ent->d_name, name) == 0 && strlen(ent->d_name) < out_size))
         {
             snprintf(out, out_size, "%s", ent->d_name);
-            if (strcmp(ent->d_name, name) == 0)
-                break;
+            exact = strcmp(ent->d_name, name) == 0;
         }
+    }
     closedir(dir);
 }
 
@@ -669,46 +679,68 @@ SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_dat
     return SYS_READ_OK;
 }
 
-int sys_write_file_atomic(const char* path, const void* data, size_t size)
+FILE* sys_atomic_begin(const char* path, SysAtomicFile* out)
 {
+    out->f = NULL;
     // The folder must exist, in whatever case it was made; the file may be new.
-    char asked_folder[SYS_PATH_MAX], name[256], folder[SYS_PATH_MAX], found[256];
+    char asked_folder[SYS_PATH_MAX], name[256], found[256];
     if (!path || !sys_split_path(path, asked_folder, sizeof(asked_folder), name, sizeof(name)))
-        return 0;
-    if (!sys_path_resolve(asked_folder, folder, sizeof(folder)) || sys_stat_kind(folder) != 2)
-        return 0;
-    sys_match_name(folder, name, found, sizeof(found));
-    char real[SYS_PATH_MAX + 256];
-    char temp[SYS_PATH_MAX + 256 + 32];
-    snprintf(real, sizeof(real), "%s/%s", folder, found);
+        return NULL;
+    if (!sys_path_resolve(asked_folder, out->folder, sizeof(out->folder)) ||
+        sys_stat_kind(out->folder) != 2)
+        return NULL;
+    int temps = 0;
+    sys_match_name(out->folder, name, found, sizeof(found), &temps);
+    snprintf(out->real, sizeof(out->real), "%s/%s", out->folder, found);
+    // A folder in the file's place would refuse the rename only after the
+    // whole file was written and synced.
+    struct stat st;
+    if (lstat(out->real, &st) == 0 && S_ISDIR(st.st_mode))
+        return NULL;
     // A temporary name of this process alone: two games saving into one
     // folder never write into each other's half-made file.
-    snprintf(temp, sizeof(temp), "%s.%ld.tmp", real, (long)getpid());
-    sys_clear_stale_temps(folder, found);
-    FILE* f = fopen(temp, "wb");
+    snprintf(out->temp, sizeof(out->temp), "%s.%ld.tmp", out->real, (long)getpid());
+    if (temps)
+        sys_clear_stale_temps(out->folder, found);
+    out->f = fopen(out->temp, "wb");
+    return out->f;
+}
+
+int sys_atomic_end(SysAtomicFile* file, int ok)
+{
+    FILE* f = file->f;
     if (!f)
         return 0;
-    int ok = size == 0 || fwrite(data, 1, size, f) == size;
+    file->f = NULL;
     if (fflush(f) != 0)
         ok = 0;
     if (ok && fsync(fileno(f)) != 0)
         ok = 0;
     if (fclose(f) != 0)
         ok = 0;
-    if (!ok || rename(temp, real) != 0)
+    if (!ok || rename(file->temp, file->real) != 0)
     {
-        remove(temp);
+        remove(file->temp);
         return 0;
     }
     // The new name lives in the folder: sync it too, so that a power cut
     // after the rename cannot bring back the old file or none at all.
-    int dir_fd = open(folder, O_RDONLY | O_DIRECTORY);
+    int dir_fd = open(file->folder, O_RDONLY | O_DIRECTORY);
     if (dir_fd >= 0)
     {
         fsync(dir_fd);
         close(dir_fd);
     }
     return 1;
+}
+
+int sys_write_file_atomic(const char* path, const void* data, size_t size)
+{
+    SysAtomicFile file;
+    FILE* f = sys_atomic_begin(path, &file);
+    if (!f)
+        return 0;
+    return sys_atomic_end(&file, size == 0 || fwrite(data, 1, size, f) == size);
 }
 
 // ---- quit signals ------------------------------------------------------------

@@ -116,30 +116,37 @@ static bool clip_record_ok(const HighlightClip* c)
            save_text_ended((const uint8_t*)c->caption, 48);
 }
 
-// Checks a whole reel image. On success fills the clip records and the
-// offset of each clip's frames in the image. The checksum is compared only
-// when with_sum is set: a reel whose frames were altered still lists and
-// keeps its slot, and fails only when it is loaded.
-static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
-                        size_t* frame_offsets, bool with_sum)
+// The header's own checks: tag, version, clip count, weather, hour and every
+// text field ended inside its field.
+static bool header_ok(const uint8_t* h)
 {
-    if (size < REEL_HEADER_BYTES || memcmp(buf + RH_TAG, "HGL1", 4) != 0 ||
-        get_i32(buf + RH_VERSION) != REEL_VERSION)
+    if (memcmp(h + RH_TAG, "HGL1", 4) != 0 || get_i32(h + RH_VERSION) != REEL_VERSION)
         return false;
-    int32_t count = get_i32(buf + RH_CLIPS);
+    int32_t count = get_i32(h + RH_CLIPS);
     if (count < 1 || count > HIGHLIGHT_MAX_CLIPS)
         return false;
-    int32_t weather = get_i32(buf + RH_WEATHER);
-    int32_t hour = get_i32(buf + RH_HOUR);
+    int32_t weather = get_i32(h + RH_WEATHER);
+    int32_t hour = get_i32(h + RH_HOUR);
     if (weather < WEATHER_CLEAR || weather > WEATHER_HOT || hour < 0 || hour > 23)
         return false;
     for (const TextField& t : HEADER_TEXTS)
-        if (!save_text_ended(buf + t.offset, t.size))
+        if (!save_text_ended(h + t.offset, t.size))
             return false;
     for (int i = 0; i < 2 * MATCH_TEAM_PLAYERS; i++)
-        if (!save_text_ended(buf + RH_LINEUPS + i * REEL_LINEUP_BYTES + 11, 20))
+        if (!save_text_ended(h + RH_LINEUPS + i * REEL_LINEUP_BYTES + 11, 20))
             return false;
+    return true;
+}
 
+// Checks a whole reel image with its checksum, for the clip player. On
+// success fills the clip records and the offset of each clip's frames in the
+// image.
+static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
+                        size_t* frame_offsets)
+{
+    if (size < REEL_HEADER_BYTES || !header_ok(buf))
+        return false;
+    int32_t count = get_i32(buf + RH_CLIPS);
     uint32_t sum = hash_fnv1a(buf + RH_SEQUENCE, REEL_HEADER_BYTES - RH_SEQUENCE);
     size_t at = REEL_HEADER_BYTES;
     for (int32_t i = 0; i < count; i++)
@@ -156,9 +163,54 @@ static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
         frame_offsets[i] = at + sizeof(HighlightClip);
         at += sizeof(HighlightClip) + bytes;
     }
-    if (at != size)
+    return at == size && sum == (uint32_t)get_i32(buf + RH_CHECKSUM);
+}
+
+// Reads the slot's header and clip records, checked as a whole reel is but
+// for the checksum, passing over the frames: true when the slot holds a reel.
+// A reel whose frames were altered still lists and keeps its slot, and fails
+// only when it is loaded.
+static bool read_reel_outline(int32_t slot, uint8_t* header, HighlightClip* clips)
+{
+    char path[64];
+    reel_path(slot, path, sizeof(path));
+    uint64_t size = 0;
+    FILE* f = sys_open_read(path, REEL_MAX_BYTES, nullptr, &size);
+    if (!f)
         return false;
-    return !with_sum || sum == (uint32_t)get_i32(buf + RH_CHECKSUM);
+    bool ok = size >= REEL_HEADER_BYTES && fread(header, REEL_HEADER_BYTES, 1, f) == 1 &&
+              header_ok(header);
+    int32_t count = ok ? get_i32(header + RH_CLIPS) : 0;
+    uint64_t at = REEL_HEADER_BYTES;
+    for (int32_t i = 0; i < count && ok; i++)
+    {
+        ok = size - at >= sizeof(HighlightClip) &&
+             fread(&clips[i], sizeof(HighlightClip), 1, f) == 1 && clip_record_ok(&clips[i]);
+        at += sizeof(HighlightClip);
+        uint64_t bytes = ok ? (uint64_t)clips[i].frame_count * sizeof(ReplayFrame) : 0;
+        ok = ok && size - at >= bytes && fseek(f, (long)bytes, SEEK_CUR) == 0;
+        at += bytes;
+    }
+    fclose(f);
+    return ok && at == size;
+}
+
+static int note_reel_file(const char*, const char* name, int, void* user)
+{
+    if (name[4] >= '0' && name[4] < '0' + REEL_SLOTS)
+        *(uint32_t*)user |= 1u << (name[4] - '0');
+    return 1;
+}
+
+// The slots with a file of the reel's name in the save folder, in any case,
+// from one look at the folder: the others are free without a look of their
+// own. Every slot when the folder cannot be read.
+static uint32_t reel_files_present(void)
+{
+    uint32_t present = 0;
+    if (sys_scan_folder("ASSTS/KVDB", "HGL_?.SAV", note_reel_file, &present) < 0)
+        return (1u << REEL_SLOTS) - 1;
+    return present;
 }
 
 // ---- writing ---------------------------------------------------------------------------
@@ -223,13 +275,11 @@ int32_t save_highlight_reel(MatchRecord* match)
         return -1;
     int32_t count =
         g_highlight_count > HIGHLIGHT_MAX_CLIPS ? HIGHLIGHT_MAX_CLIPS : g_highlight_count;
-    size_t total = REEL_HEADER_BYTES;
     for (int32_t i = 0; i < count; i++)
     {
         int32_t n = g_highlight_clips[i].frame_count;
         if (!g_highlight_frames[i] || n < 1 || n > HIGHLIGHT_MAX_FRAMES)
             return -1;
-        total += sizeof(HighlightClip) + (size_t)n * sizeof(ReplayFrame);
     }
 
     int32_t slot;
@@ -245,21 +295,18 @@ int32_t save_highlight_reel(MatchRecord* match)
         // as free, one with altered frames (a checksum that fails) as used.
         int32_t free_slot = -1, oldest = -1;
         uint32_t oldest_seq = 0, highest = 0;
+        const uint32_t present = reel_files_present();
         for (int32_t s = 0; s < REEL_SLOTS; s++)
         {
-            size_t size = 0;
-            uint8_t* buf = read_reel_file(s, &size);
+            uint8_t header[REEL_HEADER_BYTES];
             HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
-            size_t offsets[HIGHLIGHT_MAX_CLIPS];
-            bool used = buf && verify_reel(buf, size, clips, offsets, false);
-            uint32_t seq = used ? (uint32_t)get_i32(buf + RH_SEQUENCE) : 0;
-            free(buf);
-            if (!used)
+            if (!(present & (1u << s)) || !read_reel_outline(s, header, clips))
             {
                 if (free_slot < 0)
                     free_slot = s;
                 continue;
             }
+            uint32_t seq = (uint32_t)get_i32(header + RH_SEQUENCE);
             if (seq > highest)
                 highest = seq;
             if (oldest < 0 || seq < oldest_seq)
@@ -272,31 +319,37 @@ int32_t save_highlight_reel(MatchRecord* match)
         sequence = highest + 1;
     }
 
-    uint8_t* image = (uint8_t*)malloc(total);
-    if (!image)
+    // Through a temporary file: a failed write leaves the earlier reel whole.
+    // Nothing is built before the file is made, and the checksum follows the
+    // bytes written, so a folder that takes nothing costs the try alone.
+    char path[64];
+    reel_path(slot, path, sizeof(path));
+    SysAtomicFile out;
+    FILE* f = sys_atomic_begin(path, &out);
+    if (!f)
         return -1;
+    uint8_t header[REEL_HEADER_BYTES];
     // The count written is the count checked above.
     int32_t saved_count = g_highlight_count;
     g_highlight_count = count;
-    build_header(image, match, sequence);
+    build_header(header, match, sequence);
     g_highlight_count = saved_count;
-    size_t at = REEL_HEADER_BYTES;
-    for (int32_t i = 0; i < count; i++)
+    int ok = fwrite(header, REEL_HEADER_BYTES, 1, f) == 1;
+    uint32_t sum = hash_fnv1a(header + RH_SEQUENCE, REEL_HEADER_BYTES - RH_SEQUENCE);
+    for (int32_t i = 0; i < count && ok; i++)
     {
         size_t bytes = (size_t)g_highlight_clips[i].frame_count * sizeof(ReplayFrame);
-        memcpy(image + at, &g_highlight_clips[i], sizeof(HighlightClip));
-        memcpy(image + at + sizeof(HighlightClip), g_highlight_frames[i], bytes);
-        at += sizeof(HighlightClip) + bytes;
+        ok = fwrite(&g_highlight_clips[i], sizeof(HighlightClip), 1, f) == 1 &&
+             fwrite(g_highlight_frames[i], bytes, 1, f) == 1;
+        if (!ok)
+            break;
+        sum = hash_fnv1a_more(sum, &g_highlight_clips[i], sizeof(HighlightClip));
+        sum = hash_fnv1a_more(sum, g_highlight_frames[i], bytes);
     }
-    uint32_t sum = hash_fnv1a(image + RH_SEQUENCE, total - RH_SEQUENCE);
-    put_i32(image + RH_CHECKSUM, (int32_t)sum);
-
-    char path[64];
-    reel_path(slot, path, sizeof(path));
-    // Through a temporary file: a failed write leaves the earlier reel whole.
-    int ok = sys_write_file_atomic(path, image, total);
-    free(image);
-    if (!ok)
+    uint8_t sum_bytes[4];
+    put_i32(sum_bytes, (int32_t)sum);
+    ok = ok && fseek(f, RH_CHECKSUM, SEEK_SET) == 0 && fwrite(sum_bytes, 4, 1, f) == 1;
+    if (!sys_atomic_end(&out, ok))
         return -1;
 
     g_highlight_sequence = sequence;
@@ -348,17 +401,13 @@ int32_t list_highlight_reels(void)
 {
     int32_t count = 0;
     memset(g_reel_list, 0, sizeof(g_reel_list));
+    const uint32_t present = reel_files_present();
     for (int32_t s = 0; s < REEL_SLOTS && count < REEL_SLOTS; s++)
     {
-        size_t size = 0;
-        uint8_t* buf = read_reel_file(s, &size);
-        if (!buf)
-            continue;
+        uint8_t header[REEL_HEADER_BYTES];
         HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
-        size_t offsets[HIGHLIGHT_MAX_CLIPS];
-        if (verify_reel(buf, size, clips, offsets, false))
-            fill_summary(&g_reel_list[count++], s, buf, clips);
-        free(buf);
+        if ((present & (1u << s)) && read_reel_outline(s, header, clips))
+            fill_summary(&g_reel_list[count++], s, header, clips);
     }
     // Newest first; stable, so equal sequences keep their slot order.
     for (int32_t i = 1; i < count; i++)
@@ -400,7 +449,7 @@ int32_t load_highlight_reel(int32_t slot, HighlightReel* reel)
     if (!buf)
         return 0;
     size_t offsets[HIGHLIGHT_MAX_CLIPS];
-    bool ok = verify_reel(buf, size, reel->clips, offsets, true);
+    bool ok = verify_reel(buf, size, reel->clips, offsets);
     if (ok)
     {
         memcpy(reel->header, buf, REEL_HEADER_BYTES);

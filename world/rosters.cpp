@@ -5,7 +5,6 @@
 #include "world/rosters.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "platform/sys.h"
@@ -204,39 +203,35 @@ static void progress(int percent, const char* title, const char* detail)
 // Three times the largest roster the club table can take (16 + 8192 x 640 bytes).
 #define ROSTER_FILE_MAX_BYTES (16u << 20)
 
+// Records come through one small block, used again for every load, instead
+// of a copy of the whole file; no more than the header's clubs are read.
+static char s_roster_block[64u << 10];
+
 int world_load_rosters(WorldDb* db, const char* path)
 {
     if (!db || !db->clubs || !path || db->club_count <= 0)
         return 0;
-    uint8_t* data = nullptr;
-    size_t size = 0;
-    if (sys_read_file(path, ROSTER_FILE_MAX_BYTES, &data, &size) != SYS_READ_OK)
+    FILE* f = sys_open_read(path, ROSTER_FILE_MAX_BYTES, nullptr, nullptr);
+    if (!f)
         return 0;
+    setvbuf(f, s_roster_block, _IOFBF, sizeof(s_roster_block));
     RosterFileHeader h;
-    if (size < sizeof(h))
+    if (fread(&h, sizeof(h), 1, f) != 1 || memcmp(h.tag, ROSTER_TAG, 4) != 0 ||
+        h.version != ROSTER_VERSION || h.club_count != (uint32_t)db->club_count ||
+        h.players_per_club != ROSTER_PER_CLUB)
     {
-        free(data);
-        return 0;
-    }
-    memcpy(&h, data, sizeof(h));
-    if (memcmp(h.tag, ROSTER_TAG, 4) != 0 || h.version != ROSTER_VERSION ||
-        h.club_count != (uint32_t)db->club_count || h.players_per_club != ROSTER_PER_CLUB)
-    {
-        free(data);
+        fclose(f);
         return 0;
     }
     int32_t count = db->club_count;
     RosterRecord recs[ROSTER_PER_CLUB];
-    size_t at = sizeof(h);
     for (int32_t c = 0; c < count; c++)
     {
-        if (size - at < sizeof(recs))
+        if (fread(recs, sizeof(recs), 1, f) != 1)
         {
-            free(data);
+            fclose(f);
             return 0;
         }
-        memcpy(recs, data + at, sizeof(recs));
-        at += sizeof(recs);
         Club* club = &db->clubs[c];
         for (int s = 0; s < ROSTER_PER_CLUB; s++)
         {
@@ -262,7 +257,7 @@ int world_load_rosters(WorldDb* db, const char* path)
             progress(46 + (int)((20LL * n) / count), "Loading Player Rosters", detail);
         }
     }
-    free(data);
+    fclose(f);
     return 1;
 }
 

@@ -11,7 +11,6 @@
 
 #include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "platform/sys.h"
@@ -33,22 +32,58 @@ static void progress(int percent, const char* detail)
         g_progress_cb(percent, world_title, detail);
 }
 
-// Copies the next piece of at most KDB_LINE_MAX bytes from the text at *at,
-// stopping after a line feed. Returns the length, or -1 at the end of the
-// text. *ended tells whether the piece reached the end of its line.
-static int next_piece(const char** at, const char* end, char* buf, int* ended)
+// The world file is read through one small block, used again for every
+// load, instead of a copy of the whole file.
+#define KDB_BLOCK_BYTES (64u << 10)
+
+struct KdbText
 {
-    if (*at >= end)
+    FILE* f;
+    uint64_t left; // bytes the size bound still allows
+    size_t at, end;
+    int done; // nothing more comes from the file
+};
+
+static char s_block[KDB_BLOCK_BYTES];
+
+// Keeps more than a piece in the block while the file lasts, so a piece is
+// cut from the same bytes as from the whole text, and the end of the block
+// is the end of the text. A read error ends the text where it happened.
+static void fill_block(KdbText* t)
+{
+    if (t->done || t->end - t->at > KDB_LINE_MAX)
+        return;
+    size_t kept = t->end - t->at;
+    memmove(s_block, s_block + t->at, kept);
+    t->at = 0;
+    t->end = kept;
+    size_t room = KDB_BLOCK_BYTES - kept;
+    if (room > t->left)
+        room = (size_t)t->left;
+    size_t got = room ? fread(s_block + kept, 1, room, t->f) : 0;
+    t->end += got;
+    t->left -= got;
+    t->done = got < room || t->left == 0;
+}
+
+// Copies the next piece of at most KDB_LINE_MAX bytes of the text, stopping
+// after a line feed. Returns the length, or -1 at the end of the text.
+// *ended tells whether the piece reached the end of its line.
+static int next_piece(KdbText* t, char* buf, int* ended)
+{
+    fill_block(t);
+    if (t->at >= t->end)
         return -1;
-    size_t avail = (size_t)(end - *at);
+    const char* at = s_block + t->at;
+    size_t avail = t->end - t->at;
     size_t n = avail < KDB_LINE_MAX ? avail : KDB_LINE_MAX;
-    const char* lf = (const char*)memchr(*at, '\n', n);
+    const char* lf = (const char*)memchr(at, '\n', n);
     if (lf)
-        n = (size_t)(lf - *at) + 1;
-    memcpy(buf, *at, n);
+        n = (size_t)(lf - at) + 1;
+    memcpy(buf, at, n);
     buf[n] = '\0';
-    *at += n;
-    *ended = lf != nullptr || *at == end;
+    t->at += n;
+    *ended = lf != nullptr || (t->done && t->at == t->end);
     return (int)n;
 }
 
@@ -279,11 +314,12 @@ int load_world(WorldDb* db, const char* path)
 {
     if (!db || !db->clubs || !path)
         return 0;
-    uint8_t* text = nullptr;
-    size_t size = 0;
-    SysReadResult result = sys_read_file(path, KDB_FILE_MAX_BYTES, &text, &size);
+    SysReadResult result;
+    FILE* f = sys_open_read(path, KDB_FILE_MAX_BYTES, &result, nullptr);
     if (result == SYS_READ_MISSING || result == SYS_READ_FAILED)
         return 0;
+    if (f)
+        setvbuf(f, nullptr, _IONBF, 0); // the block is the only buffer
     // Something that is no world file at all (a folder, a pipe, a huge file)
     // goes on as a file with no clubs in it: the built-in world serves.
     progress(22, "ASSTS\\KVDB\\WORLD.KDB");
@@ -295,26 +331,33 @@ int load_world(WorldDb* db, const char* path)
     KdbState st;
     st.db = db;
     st.last_club = -1;
+    KdbText text;
+    text.f = f;
+    // Never more than the bound checked on opening, even if the file grows.
+    text.left = KDB_FILE_MAX_BYTES;
+    text.at = 0;
+    text.end = 0;
+    text.done = f == nullptr;
     char buf[KDB_LINE_MAX + 1];
     int ended = 1;
-    const char* at = (const char*)text;
-    const char* end = at + size;
     for (;;)
     {
         // Ctrl+C or TERM while a long file loads: the program is closing.
         if (sys_quit_signalled())
         {
-            free(text);
+            if (f)
+                fclose(f);
             return 0;
         }
         int starts_line = ended; // the piece before finished its line
-        if (next_piece(&at, end, buf, &ended) < 0)
+        if (next_piece(&text, buf, &ended) < 0)
             break;
         // The rest of an over-long line is never read as a record.
         if (starts_line)
             parse_line(&st, buf);
     }
-    free(text);
+    if (f)
+        fclose(f);
 
     if (db->club_count < 2)
     {

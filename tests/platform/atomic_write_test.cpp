@@ -202,6 +202,25 @@ TEST(AtomicWrite, StaleTemporariesOfThatFileGoWithItsNextSave)
     waitpid(alive, &status, 0);
 }
 
+// The file is there under another case of its name: it is written under
+// that name, and the stale temporaries of that name go with the save.
+TEST(AtomicWrite, StaleTemporariesOfAFileNamedInAnotherCaseGoToo)
+{
+    TempFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    const pid_t gone = dead_pid();
+    ASSERT_GT(gone, 0);
+    touch(dir.path + "/kv_opts.cfg");
+    touch(dir.path + "/kv_opts.cfg.tmp");
+    touch(dir.path + "/kv_opts.cfg." + std::to_string(gone) + ".tmp");
+
+    EXPECT_EQ(sys_write_file_atomic((dir.path + "/KV_OPTS.CFG").c_str(), "opts", 4), 1);
+    EXPECT_EQ(count_entries(dir.path, "*"), 1);
+    struct stat st;
+    ASSERT_EQ(stat((dir.path + "/kv_opts.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 4);
+}
+
 // Saves that cannot land: the folder is a file, or a folder holds the name.
 // Both fail as root too, and leave no temporary behind.
 TEST(AtomicWrite, AFailedSaveReportsFailureAndLeavesNoTemporary)

@@ -1,8 +1,10 @@
 // Reel files: saved, listed, loaded, played and deleted; damaged files are absent.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,25 @@ struct Reels : ::testing::Test
     void capture(int kind, int frames, const char* title)
     {
         capture_highlight(m, kind, frames, -1, 10.0f, 20.0f, 0.0f, 0.0f, title, "CAPTION");
+    }
+
+    // This match's reel in every slot, slot s under sequences[s].
+    void fill_slots(const uint32_t (&sequences)[8])
+    {
+        for (int s = 0; s < 8; s++)
+        {
+            g_highlight_slot = s;
+            g_highlight_sequence = sequences[s];
+            ASSERT_EQ(save_highlight_reel(m), s);
+        }
+    }
+
+    // The next save as a new match's: its slot is chosen afresh.
+    int32_t save_as_new_match()
+    {
+        g_highlight_slot = -1;
+        g_highlight_sequence = 0;
+        return save_highlight_reel(m);
     }
 
     // One saved reel of three clips; its bytes.
@@ -198,26 +219,17 @@ TEST_F(Reels, NewMatchTakesAFreeSlotElseTheOldestReel)
 {
     capture(HIGHLIGHT_GOAL, 10, "CLIP");
     const uint32_t sequences[8] = {5, 9, 3, 7, 8, 6, 4, 10};
-    for (int s = 0; s < 8; s++)
-    {
-        g_highlight_slot = s;
-        g_highlight_sequence = sequences[s];
-        ASSERT_EQ(save_highlight_reel(m), s);
-    }
+    fill_slots(sequences);
     ASSERT_EQ(list_highlight_reels(), 8);
     for (int i = 0; i < 8; i++)
         EXPECT_EQ(g_reel_list[i].sequence, (uint32_t)(10 - i)) << "newest first";
 
-    g_highlight_slot = -1;
-    g_highlight_sequence = 0;
-    EXPECT_EQ(save_highlight_reel(m), 2);
+    EXPECT_EQ(save_as_new_match(), 2);
     EXPECT_EQ(g_highlight_sequence, 11u);
 
     // A free slot is taken before the oldest reel.
     ASSERT_EQ(delete_highlight_reel(5), 1);
-    g_highlight_slot = -1;
-    g_highlight_sequence = 0;
-    EXPECT_EQ(save_highlight_reel(m), 5);
+    EXPECT_EQ(save_as_new_match(), 5);
     EXPECT_EQ(g_highlight_sequence, 12u);
 }
 
@@ -420,40 +432,81 @@ TEST_F(Reels, AlteredReelListsAndKeepsItsSlotButFailsToLoad)
     // Eight reels, the newest with altered frames: a new match replaces the
     // oldest reel, not the altered one.
     const uint32_t sequences[8] = {5, 9, 3, 7, 8, 6, 4, 10};
-    for (int s = 0; s < 8; s++)
-    {
-        g_highlight_slot = s;
-        g_highlight_sequence = sequences[s];
-        ASSERT_EQ(save_highlight_reel(m), s);
-    }
+    fill_slots(sequences);
     Bytes newest = read_bytes(reel_file(7));
     newest[952 + 132 + 5] ^= 0x01;
     write_bytes(reel_file(7), newest);
     ASSERT_EQ(list_highlight_reels(), 8);
     EXPECT_EQ(g_reel_list[0].slot, 7);
-    g_highlight_slot = -1;
-    g_highlight_sequence = 0;
-    EXPECT_EQ(save_highlight_reel(m), 2);
+    EXPECT_EQ(save_as_new_match(), 2);
     EXPECT_EQ(g_highlight_sequence, 11u);
     EXPECT_TRUE(read_bytes(reel_file(7)) == newest) << "the altered reel is kept";
 }
 
+// Saves that cannot land: the earlier reel stays whole, no temporary is left
+// and the clips are saved once the folder takes them again.
 TEST_F(Reels, FailedWriteKeepsTheEarlierReel)
 {
-    Bytes good = saved_reel();
-    // The temporary file cannot be made: a folder holds this process's
-    // temporary name.
     const std::string temp = reel_file(0) + "." + std::to_string(getpid()) + ".tmp";
-    std::filesystem::create_directory(temp);
-    capture(HIGHLIGHT_FOUL, 10, "LATER");
-    EXPECT_EQ(save_highlight_reel(m), -1);
-    EXPECT_EQ(g_highlight_unsaved, 1) << "tried again after the next clip";
-    EXPECT_EQ(read_bytes(reel_file(0)), good);
-    std::filesystem::remove(temp);
-    EXPECT_EQ(save_highlight_reel(m), 0);
-    EXPECT_EQ(g_highlight_unsaved, 0);
-    ASSERT_EQ(list_highlight_reels(), 1);
-    EXPECT_EQ(g_reel_list[0].clip_count, 4);
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct Way
+    {
+        const char* what;
+        std::function<void()> block, unblock;
+    } ways[] = {
+        {"no temporary can be made: a folder holds its name",
+         [&] { std::filesystem::create_directory(temp); }, [&] { std::filesystem::remove(temp); }},
+        {"the temporary is made but no byte finds room, as on a full disk",
+         [&]
+         {
+             signal(SIGXFSZ, SIG_IGN);
+             struct rlimit none = old_limit;
+             none.rlim_cur = 0;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+         },
+         [&] { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0); }},
+    };
+    for (const Way& w : ways)
+    {
+        SCOPED_TRACE(w.what);
+        clear_match_highlights();
+        new_match();
+        Bytes good = saved_reel();
+        w.block();
+        capture(HIGHLIGHT_FOUL, 10, "LATER");
+        EXPECT_EQ(save_highlight_reel(m), -1);
+        EXPECT_EQ(g_highlight_unsaved, 1) << "tried again after the next clip";
+        w.unblock();
+        EXPECT_EQ(read_bytes(reel_file(0)), good);
+        EXPECT_FALSE(std::filesystem::exists(temp));
+        EXPECT_EQ(save_highlight_reel(m), 0);
+        EXPECT_EQ(g_highlight_unsaved, 0);
+        ASSERT_EQ(list_highlight_reels(), 1);
+        EXPECT_EQ(g_reel_list[0].clip_count, 4);
+        ASSERT_EQ(load_highlight_reel(0, &g_loaded_reel), 1);
+        EXPECT_STREQ(g_loaded_reel.clips[3].title, "LATER");
+        ASSERT_EQ(delete_highlight_reel(0), 1);
+    }
+}
+
+// The save folder is looked at once for the reel files, whatever the case of
+// their names: a reel named in lower case lists, keeps its slot and is read
+// as the oldest when every slot is taken.
+TEST_F(Reels, ReelFilesNamedInAnyCaseKeepTheirSlots)
+{
+    capture(HIGHLIGHT_GOAL, 10, "CLIP");
+    fill_slots({10, 11, 12, 1, 14, 15, 16, 17});
+    std::filesystem::rename(reel_file(3), "ASSTS/KVDB/hgl_3.sav");
+    std::filesystem::rename(reel_file(5), "ASSTS/KVDB/Hgl_5.Sav");
+    ASSERT_EQ(list_highlight_reels(), 8);
+    EXPECT_EQ(g_reel_list[7].slot, 3);
+
+    // Slot 3's reel is the oldest and is replaced, under its own name.
+    EXPECT_EQ(save_as_new_match(), 3);
+    EXPECT_EQ(g_highlight_sequence, 18u);
+    EXPECT_TRUE(std::filesystem::exists("ASSTS/KVDB/hgl_3.sav"));
+    EXPECT_FALSE(std::filesystem::exists(reel_file(3)));
 }
 
 TEST_F(Reels, RewritingTheLoadedSlotUnloadsTheOldReel)

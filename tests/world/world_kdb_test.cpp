@@ -241,6 +241,39 @@ TEST_F(WorldKdb, ContinuationOfALongLineIsNotARecord)
     EXPECT_STREQ(g_world_db.regions[1].name, "Kept");
 }
 
+// A world of over a megabyte, far more than one read takes: the long lines
+// and the lines of exactly 255 characters fall at every kind of place in
+// it, and each is cut as in a small file.
+TEST_F(WorldKdb, LongLinesAreCutTheSameThroughoutALargeFile)
+{
+    const int clubs = 4000;
+    std::string text = "C|0|Europe|EUR\nN|0|0|Norland|NRL|1\nL|0|0|1|First Division\n";
+    for (int i = 0; i < clubs; i++)
+    {
+        text += "#" + std::string((size_t)(i * 37 % 301), 'p') + "\n";
+        if (i % 3 == 0) // its rest looks like a club
+            text += "#" + std::string(254, 'x') + "T|9|0|EVL|Evil Club|1|2|3|4|5|0|50|100|50\n";
+        if (i % 3 == 1) // 255 characters, then the line feed alone
+            text += "#" + std::string(254, 'z') + "\n";
+        // Up to 241 characters, the numbers led by blanks: a record cut
+        // short loses its last field.
+        const int w = 8 + i % 16;
+        char line[256];
+        snprintf(line, sizeof(line), "T|%d|0|K%02d|Club %d|%*d|%*d|%*d|%*d|%*d|%*d|%*d|%*d|%*d\n",
+                 i, i % 100, i, w, 1, w, 2, w, 3, w, 4, w, 5, w, 0, w, 50, w, 100, w, 20 + i % 70);
+        text += line;
+    }
+    ASSERT_GT(text.size(), 1000000u);
+    ASSERT_EQ(load(text), 1);
+    ASSERT_EQ(g_world_db.club_count, clubs);
+    for (int i = 0; i < clubs; i++)
+    {
+        const Club& c = g_world_db.clubs[i];
+        ASSERT_EQ(std::string(c.name), "Club " + std::to_string(i));
+        ASSERT_EQ(c.ovr, 20 + i % 70) << c.name;
+    }
+}
+
 TEST_F(WorldKdb, ProgressWhileParsing)
 {
     ASSERT_EQ(load(small_world(2048)), 1);
