@@ -25,6 +25,10 @@
 namespace
 {
 
+// How long a screen the keys lead to may take to come: only a limit for
+// "never comes". A loaded machine builds the match's stadium slowly.
+const double SCREEN_WAIT_S = 120;
+
 struct Picture
 {
     int w = 0, h = 0, scale = 0;
@@ -213,10 +217,12 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
     // The main menu, on its first entry: Enter opens the friendly's set-up.
     auto main_menu = [](const Picture& p)
     { return shows_text(p, 58, 106, "MAIN MENU", 1) && shows_text(p, 84, 119, "FRIENDLY MATCH", 2); };
-    ASSERT_TRUE(pl.wait_for(1.5, main_menu)) << "Enter on the splash leads to the menu";
+    // The splash also gives way by itself after a few seconds of game time,
+    // so this only waits for the menu; the splash's keys are tested in process.
+    ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, main_menu)) << "the menu follows the splash";
     ASSERT_TRUE(pl.key("Return"));
     ASSERT_TRUE(pl.wait_for(
-        10, [](const Picture& p)
+        SCREEN_WAIT_S, [](const Picture& p)
         { return shows_text(p, 10, 199, "T:5M(FULL) E:ON G:CLR  K:15:00 R:RND", 1); }));
 
     // T three times: 5, 7, 10, then 3 minutes; E: no extra time. Each key
@@ -227,7 +233,7 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
                              "T:3M(FULL) E:ON G:CLR  K:15:00 R:RND"})
     {
         ASSERT_TRUE(pl.key("t"));
-        ASSERT_TRUE(pl.wait_for(10, [&](const Picture& p) { return shows_text(p, 10, 199, hint, 1); }))
+        ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, [&](const Picture& p) { return shows_text(p, 10, 199, hint, 1); }))
             << hint;
     }
     ASSERT_TRUE(pl.key("e"));
@@ -236,12 +242,12 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         return shows_text(p, 10, 199, "T:3M(FULL) E:OF G:CLR  K:15:00 R:RND", 1) &&
                shows_text(p, 6, 231, "FIRE/ENTER:KICK OFF  W:ATLAS  ESC:BACK", 1);
     };
-    ASSERT_TRUE(pl.wait_for(10, setup_3m));
+    ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, setup_3m));
     ASSERT_TRUE(pl.key("Return"));
 
     // The walk-out, cut short with Enter once the game takes it.
     auto walk_out = [](const Picture& p) { return shows_text(p, 238, 216, "FIRE:SKIP", 1); };
-    ASSERT_TRUE(pl.wait_for(20, walk_out));
+    ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, walk_out));
     for (int tries = 0; tries < 20 && walk_out(pl.look()); tries++)
         ASSERT_TRUE(pl.key("Return"));
     ASSERT_FALSE(walk_out(pl.look()));
@@ -250,7 +256,7 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
     // hour and weather as set up.
     auto live = [](const Picture& p)
     { return shows_text(p, 204, 9, "1ST", 1) && shows_text(p, 250, 26, "15:00 CLR", 1); };
-    ASSERT_TRUE(pl.wait_for(20, live));
+    ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, live));
     // Player 1 runs right for two seconds.
     ASSERT_TRUE(pl.xdo("keydown", "Right"));
     usleep(2000 * 1000);
@@ -281,9 +287,9 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
     // Esc: back to the set-up, which kept its choices; Esc: the menu; Esc
     // there quits in order.
     ASSERT_TRUE(pl.key("Escape"));
-    ASSERT_TRUE(pl.wait_for(10, setup_3m));
+    ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, setup_3m));
     ASSERT_TRUE(pl.key("Escape"));
-    ASSERT_TRUE(pl.wait_for(10, main_menu));
+    ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, main_menu));
     ASSERT_TRUE(pl.key("Escape"));
     const int code = wait_program(pl.run, 30000);
     const std::string out = read_all(pl.run.out_path);
