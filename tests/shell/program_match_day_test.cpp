@@ -196,8 +196,7 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         }
     } cleanup{&pl};
 
-    // The splash (after the loading screen), left at once with Enter: the menu
-    // comes well before the splash's own 2.8 s would bring it.
+    // The splash, after the loading screen.
     for (int waited = 0; waited < 60000 && !pl.window; waited += 100)
     {
         pl.window = x_window_find(pl.x, "Vornex - KORVELL", (unsigned long)pl.run.pid);
@@ -212,13 +211,13 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
     ASSERT_TRUE(pl.wait_for(60, [&](const Picture& p) { return shows_picture(p, splash); }))
         << read_all(pl.run.out_path);
     ASSERT_EQ(pl.look().scale, 4) << "the window is the canvas at four times its size";
-    ASSERT_TRUE(pl.key("Return"));
 
     // The main menu, on its first entry: Enter opens the friendly's set-up.
+    // No key is sent to the splash: it gives way by itself after a few
+    // seconds of game time, and a key sent as it does would reach the menu
+    // instead (the splash's keys are tested frame by frame in process).
     auto main_menu = [](const Picture& p)
     { return shows_text(p, 58, 106, "MAIN MENU", 1) && shows_text(p, 84, 119, "FRIENDLY MATCH", 2); };
-    // The splash also gives way by itself after a few seconds of game time,
-    // so this only waits for the menu; the splash's keys are tested in process.
     ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, main_menu)) << "the menu follows the splash";
     ASSERT_TRUE(pl.key("Return"));
     ASSERT_TRUE(pl.wait_for(
