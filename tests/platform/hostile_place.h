@@ -22,6 +22,7 @@ enum Kind
     LOOP,    // a link to PATH.B, a link back to it
 };
 
+// The bytes given, then a hole up to `size` bytes: no disk is used.
 inline void write_file(const std::string& path, const std::string& bytes, off_t size)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

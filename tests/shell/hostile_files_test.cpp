@@ -323,16 +323,6 @@ TEST_F(HostileReaders, EveryReaderPassesOverWhatIsNoFileOfItsKind)
         }
 }
 
-// The bytes given, then a hole up to `size` bytes: no disk is used.
-static void sparse_file(const std::string& path, const std::string& head, off_t size)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, head.data(), head.size()), (ssize_t)head.size());
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    close(fd);
-}
-
 TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
 {
     if (!getenv("DISPLAY"))
@@ -347,11 +337,11 @@ TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
                               "T|0|0|AAA|Alpha Town|1|2|3|4|5|0|50|100|70\n"
                               "T|1|0|BBB|Beta City|1|2|3|4|5|0|50|100|70\n"
                               "T|2|0|CCC|Gamma Rovers|1|2|3|4|5|0|50|100|70\n";
-    sparse_file(folder.own("ASSTS/KVDB/WORLD.KDB"), world, (off_t)4 << 30);
+    write_file(folder.own("ASSTS/KVDB/WORLD.KDB"), world, (off_t)4 << 30);
     // The mapping file beside the game is a folder; the data folder's is 4 GB.
     ASSERT_EQ(mkdir((dir + "/gamecontrollerdb.txt").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/ASSTS/SYS").c_str(), 0755), 0);
-    sparse_file(dir + "/ASSTS/SYS/GAMEPAD.TXT",
+    write_file(dir + "/ASSTS/SYS/GAMEPAD.TXT",
                 "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n", (off_t)4 << 30);
 
     ProgramRun run = start_program(folder.program, {"-bench", "10", "-home", "0", "-away", "1"});
