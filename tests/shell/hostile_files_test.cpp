@@ -342,7 +342,7 @@ TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
     ASSERT_EQ(mkdir((dir + "/gamecontrollerdb.txt").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/ASSTS/SYS").c_str(), 0755), 0);
     write_file(dir + "/ASSTS/SYS/GAMEPAD.TXT",
-                "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n", (off_t)4 << 30);
+               "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n", (off_t)4 << 30);
 
     ProgramRun run = start_program(folder.program, {"-bench", "10", "-home", "0", "-away", "1"});
     ASSERT_GT(run.pid, 0);
