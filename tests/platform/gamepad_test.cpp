@@ -266,6 +266,8 @@ enum Hostile
     PIPE,
     SPARSE_4GB, // a real mapping line, then a hole up to 4 GB
     ONE_MB_AND_A_BYTE,
+    DEVICE, // a link to /dev/zero, which reads for ever
+    LOOP,   // a link to PATH.B, a link back to it
 };
 
 void make_hostile(const char* path, Hostile kind)
@@ -280,6 +282,19 @@ void make_hostile(const char* path, Hostile kind)
         ASSERT_EQ(mkfifo(path, 0644), 0);
         return;
     }
+    if (kind == DEVICE)
+    {
+        ASSERT_EQ(symlink("/dev/zero", path), 0);
+        return;
+    }
+    if (kind == LOOP)
+    {
+        const char* slash = strrchr(path, '/');
+        const std::string name = slash ? slash + 1 : path;
+        ASSERT_EQ(symlink((name + ".B").c_str(), path), 0);
+        ASSERT_EQ(symlink(name.c_str(), (std::string(path) + ".B").c_str()), 0);
+        return;
+    }
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, PAD_LINE, strlen(PAD_LINE)), (ssize_t)strlen(PAD_LINE));
@@ -290,12 +305,11 @@ void make_hostile(const char* path, Hostile kind)
 struct HostileCase
 {
     Hostile kind;
-    const char* why;
+    const char* why; // null: missing, as a dangling link is, and nothing logged
 } const HOSTILE_CASES[] = {
-    {FOLDER, "not a file"},
-    {PIPE, "not a file"},
-    {SPARSE_4GB, "over 1024 KB"},
-    {ONE_MB_AND_A_BYTE, "over 1024 KB"},
+    {FOLDER, "not a file"},       {PIPE, "not a file"},
+    {SPARSE_4GB, "over 1024 KB"}, {ONE_MB_AND_A_BYTE, "over 1024 KB"},
+    {DEVICE, "not a file"},       {LOOP, nullptr},
 };
 
 TEST_F(GamepadMappingFiles, HostileFilesAreSkippedWithALogLine)
@@ -309,13 +323,18 @@ TEST_F(GamepadMappingFiles, HostileFilesAreSkippedWithALogLine)
         pad_init();
         std::string out = testing::internal::GetCapturedStdout();
         pad_shutdown();
-        EXPECT_EQ(fake.mapping_calls, 0) << c.why;
+        EXPECT_EQ(fake.mapping_calls, 0) << c.kind;
         const std::string beside = "[CONSOLE] Skipped gamepad mappings gamecontrollerdb.txt: ";
         const std::string data = "[CONSOLE] Skipped gamepad mappings ASSTS\\SYS\\GAMEPAD.TXT: ";
-        EXPECT_NE(out.find(beside + c.why + "\n"), std::string::npos) << out;
-        EXPECT_NE(out.find(data + c.why + "\n"), std::string::npos) << out;
+        if (c.why)
+        {
+            EXPECT_NE(out.find(beside + c.why + "\n"), std::string::npos) << out;
+            EXPECT_NE(out.find(data + c.why + "\n"), std::string::npos) << out;
+        }
+        else
+            EXPECT_EQ(out.find("Skipped gamepad mappings"), std::string::npos) << out;
         EXPECT_EQ(out.find("Loaded gamepad mappings"), std::string::npos) << out;
-        std::string cmd = "rm -rf gamecontrollerdb.txt ASSTS/SYS/GAMEPAD.TXT";
+        std::string cmd = "rm -rf gamecontrollerdb.txt* ASSTS/SYS/GAMEPAD.TXT*";
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
 }

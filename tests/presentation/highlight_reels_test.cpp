@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "../match/match_fixture.h"
+#include "../platform/guarded_child.h"
+#include "../platform/hostile_place.h"
 #include "platform/hash.h"
 #include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
@@ -387,6 +389,44 @@ TEST_F(Reels, AReelOverTheLargestSizeIsRefusedUnread)
     close(fd);
     EXPECT_EQ(opened[0], 0) << "the file over the bound was opened";
     EXPECT_GT(opened[1], 0) << "the watch sees the file at the bound read";
+}
+
+// Whatever takes a reel slot's place that is no reel file neither lists nor
+// loads, is not read, and leaves the good reel in another slot as it was.
+TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
+{
+    const Bytes good = saved_reel();
+    const struct
+    {
+        const char* what;
+        Kind kind;
+    } places[] = {
+        {"a pipe", PIPE},
+        {"a folder", FOLDER},
+        {"a link to /dev/zero", ZERO},
+        {"4 GB sparse, a good reel at its head", SPARSE},
+        {"links in a loop", LOOP},
+    };
+    for (const auto& p : places)
+    {
+        put_in_place(reel_file(1), p.kind, std::string(good.begin(), good.end()));
+        // In a child: a reader waiting for the pipe's writer would never end.
+        const int code = run_guarded(
+            [&]
+            {
+                const uint64_t before = bytes_read_so_far();
+                if (load_highlight_reel(1, &g_loaded_reel) != 0 || g_loaded_reel.loaded)
+                    return 1;
+                if (bytes_read_so_far() - before > 4096) // the counter's own read: a few hundred
+                    return 2;
+                if (list_highlight_reels() != 1 || g_reel_list[0].slot != 0)
+                    return 3;
+                return load_highlight_reel(0, &g_loaded_reel) == 1 ? 0 : 4;
+            });
+        EXPECT_EQ(code, 0) << p.what
+                           << " (-1 never ended, 1 it loaded, 2 it was read, 3 the list, "
+                              "4 the good reel did not load)";
+    }
 }
 
 // Bytes changed after saving but the file still whole: the reel lists as it

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../platform/guarded_child.h"
+#include "../platform/hostile_place.h"
 #include "../world/career_fixture.h"
 #include "platform/console.h"
 #include "platform/palette.h"
@@ -200,17 +201,6 @@ std::string good_options()
 
 // ---- what takes a file's place --------------------------------------------------
 
-enum Kind
-{
-    PLAIN,   // the good file itself
-    PIPE,    // no writer: opening it to read would wait for one
-    FOLDER,
-    ZERO,    // a link to /dev/zero
-    URANDOM, // a link to /dev/urandom
-    SPARSE,  // the good file at the head of 4 GB that take no disk
-    LOOP,    // a link to a link back to it
-};
-
 struct Place
 {
     const char* what;
@@ -228,37 +218,6 @@ const Place PLACES[] = {
     {"4 GB sparse, the file at its head", SPARSE, 0, "too large"},
     {"links in a loop", LOOP, 0, nullptr},
 };
-
-void write_file(const std::string& path, const std::string& bytes, off_t size)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    close(fd);
-}
-
-void put_in_place(const std::string& path, Kind kind, const std::string& good)
-{
-    namespace fs = std::filesystem;
-    const std::string other = path + ".B";
-    fs::remove_all(path);
-    fs::remove_all(other);
-    const std::string name = fs::path(path).filename();
-    switch (kind)
-    {
-    case PLAIN: write_file(path, good, (off_t)good.size()); break;
-    case PIPE: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-    case FOLDER: ASSERT_EQ(mkdir(path.c_str(), 0755), 0); break;
-    case ZERO: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
-    case URANDOM: ASSERT_EQ(symlink("/dev/urandom", path.c_str()), 0); break;
-    case SPARSE: write_file(path, good, (off_t)4 << 30); break;
-    case LOOP:
-        ASSERT_EQ(symlink((name + ".B").c_str(), path.c_str()), 0);
-        ASSERT_EQ(symlink(name.c_str(), other.c_str()), 0);
-        break;
-    }
-}
 
 // In the child: the read, what it read, and what it logged. 0 when all is
 // as the place wants; otherwise a code saying what went wrong.
@@ -364,16 +323,6 @@ TEST_F(HostileReaders, EveryReaderPassesOverWhatIsNoFileOfItsKind)
         }
 }
 
-// The bytes given, then a hole up to `size` bytes: no disk is used.
-static void sparse_file(const std::string& path, const std::string& head, off_t size)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, head.data(), head.size()), (ssize_t)head.size());
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    close(fd);
-}
-
 TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
 {
     if (!getenv("DISPLAY"))
@@ -388,12 +337,12 @@ TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
                               "T|0|0|AAA|Alpha Town|1|2|3|4|5|0|50|100|70\n"
                               "T|1|0|BBB|Beta City|1|2|3|4|5|0|50|100|70\n"
                               "T|2|0|CCC|Gamma Rovers|1|2|3|4|5|0|50|100|70\n";
-    sparse_file(folder.own("ASSTS/KVDB/WORLD.KDB"), world, (off_t)4 << 30);
+    write_file(folder.own("ASSTS/KVDB/WORLD.KDB"), world, (off_t)4 << 30);
     // The mapping file beside the game is a folder; the data folder's is 4 GB.
     ASSERT_EQ(mkdir((dir + "/gamecontrollerdb.txt").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/ASSTS/SYS").c_str(), 0755), 0);
-    sparse_file(dir + "/ASSTS/SYS/GAMEPAD.TXT",
-                "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n", (off_t)4 << 30);
+    write_file(dir + "/ASSTS/SYS/GAMEPAD.TXT",
+               "030000005e0400008e02000014010000,Test Pad,a:b0,platform:Linux,\n", (off_t)4 << 30);
 
     ProgramRun run = start_program(folder.program, {"-bench", "10", "-home", "0", "-away", "1"});
     ASSERT_GT(run.pid, 0);

@@ -1,6 +1,7 @@
 // The WORLD.KDB reader: edge lines, capacities, damaged links and values,
 // the roster path beside it and the loading progress.
 
+#include "../platform/guarded_child.h"
 #include "world_test_util.h"
 
 using WorldKdb = WorldFiles;
@@ -372,6 +373,7 @@ struct HostileCase
     const char* what;
     WorldFiles::Hostile kind;
     off_t size;
+    bool missing = false; // opening finds no file at all: nothing is refused
 };
 
 // A world file that is no world file at all is refused before it is read,
@@ -384,18 +386,31 @@ TEST_F(WorldKdb, HostileWorldFilesGiveTheBuiltInWorld)
         {"pipe", HOSTILE_PIPE, 0},
         {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
         {"64 MB and a byte", HOSTILE_SPARSE, ((off_t)64 << 20) + 1},
+        {"link to /dev/zero", HOSTILE_DEVICE, 0},
+        // Missing, as a dangling link is: the world is left alone, and the
+        // caller tries the next place before building the world itself.
+        {"links in a loop", HOSTILE_LOOP, 0, true},
     };
     for (const HostileCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::string p = place_hostile("WORLD.KDB", c.kind, head, c.size);
+        g_world_db.club_count = 0;
+        g_progress_calls.clear();
+        const uint64_t before = bytes_read_so_far();
         EXPECT_EQ(load_world(&g_world_db, p.c_str()), 0);
-        ASSERT_EQ(g_world_db.club_count, 2);
-        EXPECT_STREQ(g_world_db.clubs[0].name, "Brovik United");
-        EXPECT_STREQ(g_world_db.clubs[1].name, "Talmy Athletic");
-        EXPECT_EQ(g_world_db.clubs[1].squad_count, 20);
-        EXPECT_STREQ(g_world_db.regions[0].name, "World");
+        EXPECT_LT(bytes_read_so_far() - before, 4096u) << "it read what it refused";
+        EXPECT_EQ(g_progress_calls.size(), c.missing ? 0u : 1u); // the file's own step
+        ASSERT_EQ(g_world_db.club_count, c.missing ? 0 : 2);
+        if (!c.missing)
+        {
+            EXPECT_STREQ(g_world_db.clubs[0].name, "Brovik United");
+            EXPECT_STREQ(g_world_db.clubs[1].name, "Talmy Athletic");
+            EXPECT_EQ(g_world_db.clubs[1].squad_count, 20);
+            EXPECT_STREQ(g_world_db.regions[0].name, "World");
+        }
         ASSERT_EQ(remove(p.c_str()), 0);
+        remove((p + ".B").c_str());
     }
 }
 
@@ -409,13 +424,17 @@ TEST_F(WorldKdb, HostileRosterFilesLeaveGeneratedSquads)
         {"pipe", HOSTILE_PIPE, 0},
         {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
         {"16 MB and a byte", HOSTILE_SPARSE, ((off_t)16 << 20) + 1},
+        {"link to /dev/zero", HOSTILE_DEVICE, 0},
+        {"links in a loop", HOSTILE_LOOP, 0},
     };
     std::string world = write("WORLD.KDB", small_world(3));
     for (const HostileCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::string p = place_hostile("PLAYERS.KDB", c.kind, head, c.size);
+        const uint64_t before = bytes_read_so_far();
         EXPECT_EQ(load_world(&g_world_db, world.c_str()), 1);
+        EXPECT_LT(bytes_read_so_far() - before, 4096u) << "it read what it refused";
         ASSERT_EQ(g_world_db.club_count, 3);
         for (int i = 0; i < 3; i++)
         {
@@ -423,6 +442,7 @@ TEST_F(WorldKdb, HostileRosterFilesLeaveGeneratedSquads)
             EXPECT_STRNE(g_world_db.clubs[i].players[0].name, "R.C0S0"); // generated
         }
         ASSERT_EQ(remove(p.c_str()), 0);
+        remove((p + ".B").c_str());
     }
 }
 

@@ -76,6 +76,8 @@ struct WorldFiles : ::testing::Test
         HOSTILE_FOLDER,
         HOSTILE_PIPE,   // opening it would wait for a writer
         HOSTILE_SPARSE, // `head`, then a hole up to `size` bytes (no disk used)
+        HOSTILE_DEVICE, // a link to /dev/zero, which reads for ever
+        HOSTILE_LOOP,   // a link to NAME.B, a link back to it
     };
 
     std::string place_hostile(const char* name, Hostile kind, const std::string& head = "",
@@ -86,6 +88,13 @@ struct WorldFiles : ::testing::Test
             EXPECT_EQ(mkdir(p.c_str(), 0755), 0);
         else if (kind == HOSTILE_PIPE)
             EXPECT_EQ(mkfifo(p.c_str(), 0644), 0);
+        else if (kind == HOSTILE_DEVICE)
+            EXPECT_EQ(symlink("/dev/zero", p.c_str()), 0);
+        else if (kind == HOSTILE_LOOP)
+        {
+            EXPECT_EQ(symlink((std::string(name) + ".B").c_str(), p.c_str()), 0);
+            EXPECT_EQ(symlink(name, (p + ".B").c_str()), 0);
+        }
         else
         {
             int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,0 +1,56 @@
+// hostile_place.h -- what can take a file's place that is no file of its
+// kind: a pipe, a folder, a device, a sparse file of 4 GB, links in a loop.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+enum Kind
+{
+    PLAIN,   // the good file itself
+    PIPE,    // no writer: opening it to read would wait for one
+    FOLDER,
+    ZERO,    // a link to /dev/zero
+    URANDOM, // a link to /dev/urandom
+    SPARSE,  // the good file at the head of 4 GB that take no disk
+    LOOP,    // a link to PATH.B, a link back to it
+};
+
+// The bytes given, then a hole up to `size` bytes: no disk is used.
+inline void write_file(const std::string& path, const std::string& bytes, off_t size)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+// Whatever was at PATH (and PATH.B) before goes first.
+inline void put_in_place(const std::string& path, Kind kind, const std::string& good)
+{
+    namespace fs = std::filesystem;
+    const std::string other = path + ".B";
+    fs::remove_all(path);
+    fs::remove_all(other);
+    const std::string name = fs::path(path).filename();
+    switch (kind)
+    {
+    case PLAIN: write_file(path, good, (off_t)good.size()); break;
+    case PIPE: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+    case FOLDER: ASSERT_EQ(mkdir(path.c_str(), 0755), 0); break;
+    case ZERO: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
+    case URANDOM: ASSERT_EQ(symlink("/dev/urandom", path.c_str()), 0); break;
+    case SPARSE: write_file(path, good, (off_t)4 << 30); break;
+    case LOOP:
+        ASSERT_EQ(symlink((name + ".B").c_str(), path.c_str()), 0);
+        ASSERT_EQ(symlink(name.c_str(), other.c_str()), 0);
+        break;
+    }
+}
