@@ -7,6 +7,7 @@
 
 #include "platform/data_file.h"
 #include "platform/sys.h"
+#include "platform/text_line.h"
 #include "platform/video.h"
 
 Palette g_palette = {};
@@ -311,17 +312,8 @@ int palette_read_text(const char* path, Palette* out)
     int count = 0;
     char line[128]; // 127 characters; the rest of a longer line reads as its own line
     size_t at = 0;
-    while (count < PAL_COLOURS && at < size)
+    while (count < PAL_COLOURS && text_next_line((const char*)text, size, &at, line, sizeof(line)))
     {
-        // Taken as a line reader takes it: up to the line break or 127 bytes.
-        size_t n = 0;
-        while (n < sizeof(line) - 1 && at < size)
-        {
-            line[n] = (char)text[at++];
-            if (line[n++] == '\n')
-                break;
-        }
-        line[n] = 0;
         long long v[3];
         if (!parse_colour_line(line, v))
             continue;

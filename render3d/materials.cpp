@@ -8,6 +8,7 @@
 
 #include "platform/clamp.h"
 #include "platform/console.h"
+#include "platform/text_line.h"
 #include "platform/text_number.h"
 #include "render3d/asset_files.h"
 #include "render3d/textures.h"
@@ -468,20 +469,9 @@ void mat_apply_cml_text(int32_t slot, const char* text, size_t size)
     // Lines are cut the way a 256-byte line buffer reads them: at most 255
     // characters, up to and including a line feed.
     size_t at = 0;
-    while (at < size)
-    {
-        char line[CML_LINE_CHARS + 1];
-        size_t n = 0;
-        while (n < CML_LINE_CHARS && at < size)
-        {
-            char c = text[at++];
-            line[n++] = c;
-            if (c == '\n')
-                break;
-        }
-        line[n] = 0;
+    char line[CML_LINE_CHARS + 1];
+    while (text_next_line(text, size, &at, line, sizeof(line)))
         apply_line(slot, line);
-    }
 }
 
 int mat_apply_cml_file(int32_t slot, const char* path)
