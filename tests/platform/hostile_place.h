@@ -1,5 +1,6 @@
 // hostile_place.h -- what can take a file's place that is no file of its
-// kind: a pipe, a folder, a device, a sparse file of 4 GB, links in a loop.
+// kind: a pipe, a folder, a device, a sparse file of 4 GB, links in a loop;
+// and the file itself, which the game may not read.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "no_read_right.h"
+
 enum Kind
 {
     PLAIN,   // the good file itself
@@ -20,6 +23,7 @@ enum Kind
     URANDOM, // a link to /dev/urandom
     SPARSE,  // the good file at the head of 4 GB that take no disk
     LOOP,    // a link to PATH.B, a link back to it
+    DENIED,  // the good file, of mode 000: read it under a WithoutReadRight
 };
 
 // The bytes given, then a hole up to `size` bytes: no disk is used.
@@ -51,6 +55,10 @@ inline void put_in_place(const std::string& path, Kind kind, const std::string& 
     case LOOP:
         ASSERT_EQ(symlink((name + ".B").c_str(), path.c_str()), 0);
         ASSERT_EQ(symlink(name.c_str(), other.c_str()), 0);
+        break;
+    case DENIED:
+        write_file(path, good, (off_t)good.size());
+        ASSERT_TRUE(take_read_right(path));
         break;
     }
 }

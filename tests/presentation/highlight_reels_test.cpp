@@ -16,6 +16,7 @@
 #include "../match/match_fixture.h"
 #include "../platform/guarded_child.h"
 #include "../platform/hostile_place.h"
+#include "platform/console.h"
 #include "platform/hash.h"
 #include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
@@ -391,8 +392,32 @@ TEST_F(Reels, AReelOverTheLargestSizeIsRefusedUnread)
     EXPECT_GT(opened[1], 0) << "the watch sees the file at the bound read";
 }
 
+// How often the log named the file passed over with the reason wanted, and
+// whether it named anything else.
+struct Named
+{
+    int times = 0;
+    bool others = false;
+};
+
+Named named_in_log(const std::string& want)
+{
+    char lines[CONSOLE_LINES][CONSOLE_LINE_CHARS];
+    const int n = console_copy_lines(lines);
+    Named named;
+    for (int i = 0; i < n; i++)
+        if (strncmp(lines[i], "Skipped ", 8) == 0)
+        {
+            named.times += want == lines[i];
+            named.others |= want != lines[i];
+        }
+    return named;
+}
+
 // Whatever takes a reel slot's place that is no reel file neither lists nor
-// loads, is not read, and leaves the good reel in another slot as it was.
+// loads, is not read, is named in the log each time it is passed over (but
+// for the loop, which is missing), and leaves the good reel in another slot
+// as it was.
 TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
 {
     const Bytes good = saved_reel();
@@ -400,20 +425,27 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
     {
         const char* what;
         Kind kind;
+        const char* reason; // the logged reason; null: nothing logged
     } places[] = {
-        {"a pipe", PIPE},
-        {"a folder", FOLDER},
-        {"a link to /dev/zero", ZERO},
-        {"4 GB sparse, a good reel at its head", SPARSE},
-        {"links in a loop", LOOP},
+        {"a pipe", PIPE, "not a file"},
+        {"a folder", FOLDER, "not a file"},
+        {"a link to /dev/zero", ZERO, "not a file"},
+        {"4 GB sparse, a good reel at its head", SPARSE, "too large"},
+        {"links in a loop", LOOP, nullptr},
+        {"a good reel the game may not read", DENIED, "no permission"},
     };
     for (const auto& p : places)
     {
         put_in_place(reel_file(1), p.kind, std::string(good.begin(), good.end()));
+        const std::string want = p.reason ? "Skipped " + reel_file(1) + ": " + p.reason : "";
         // In a child: a reader waiting for the pipe's writer would never end.
         const int code = run_guarded(
             [&]
             {
+                WithoutReadRight as_a_player; // root would read the file of mode 000
+                if (p.kind == DENIED && !read_refused(reel_file(1)))
+                    return 6;
+                console_reset("reels");
                 const uint64_t before = bytes_read_so_far();
                 if (load_highlight_reel(1, &g_loaded_reel) != 0 || g_loaded_reel.loaded)
                     return 1;
@@ -421,11 +453,16 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
                     return 2;
                 if (list_highlight_reels() != 1 || g_reel_list[0].slot != 0)
                     return 3;
-                return load_highlight_reel(0, &g_loaded_reel) == 1 ? 0 : 4;
+                if (load_highlight_reel(0, &g_loaded_reel) != 1)
+                    return 4;
+                // Named by the loader and by the lister, once each.
+                const Named named = named_in_log(want);
+                return !named.others && named.times == (p.reason ? 2 : 0) ? 0 : 5;
             });
         EXPECT_EQ(code, 0) << p.what
                            << " (-1 never ended, 1 it loaded, 2 it was read, 3 the list, "
-                              "4 the good reel did not load)";
+                              "4 the good reel did not load, 5 the log lines, 6 the test "
+                              "could still read it)";
     }
 }
 
