@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "no_read_right.h"
+#include "platform/console.h"
 
 enum Kind
 {
@@ -61,4 +65,16 @@ inline void put_in_place(const std::string& path, Kind kind, const std::string& 
         ASSERT_TRUE(take_read_right(path));
         break;
     }
+}
+
+// The log lines that name a file passed over, oldest first.
+inline std::vector<std::string> skipped_lines()
+{
+    char lines[CONSOLE_LINES][CONSOLE_LINE_CHARS];
+    const int n = console_copy_lines(lines);
+    std::vector<std::string> skipped;
+    for (int i = 0; i < n; i++)
+        if (strncmp(lines[i], "Skipped ", 8) == 0)
+            skipped.push_back(lines[i]);
+    return skipped;
 }

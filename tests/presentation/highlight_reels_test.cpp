@@ -16,7 +16,6 @@
 #include "../match/match_fixture.h"
 #include "../platform/guarded_child.h"
 #include "../platform/hostile_place.h"
-#include "platform/console.h"
 #include "platform/hash.h"
 #include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
@@ -392,28 +391,6 @@ TEST_F(Reels, AReelOverTheLargestSizeIsRefusedUnread)
     EXPECT_GT(opened[1], 0) << "the watch sees the file at the bound read";
 }
 
-// How often the log named the file passed over with the reason wanted, and
-// whether it named anything else.
-struct Named
-{
-    int times = 0;
-    bool others = false;
-};
-
-Named named_in_log(const std::string& want)
-{
-    char lines[CONSOLE_LINES][CONSOLE_LINE_CHARS];
-    const int n = console_copy_lines(lines);
-    Named named;
-    for (int i = 0; i < n; i++)
-        if (strncmp(lines[i], "Skipped ", 8) == 0)
-        {
-            named.times += want == lines[i];
-            named.others |= want != lines[i];
-        }
-    return named;
-}
-
 // Whatever takes a reel slot's place that is no reel file neither lists nor
 // loads, is not read, is named in the log each time it is passed over (but
 // for the loop, which is missing), and leaves the good reel in another slot
@@ -437,7 +414,9 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
     for (const auto& p : places)
     {
         put_in_place(reel_file(1), p.kind, std::string(good.begin(), good.end()));
-        const std::string want = p.reason ? "Skipped " + reel_file(1) + ": " + p.reason : "";
+        // Named by the loader and by the lister, once each.
+        const std::vector<std::string> named(
+            p.reason ? 2 : 0, p.reason ? "Skipped " + reel_file(1) + ": " + p.reason : "");
         // In a child: a reader waiting for the pipe's writer would never end.
         const int code = run_guarded(
             [&]
@@ -455,9 +434,7 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
                     return 3;
                 if (load_highlight_reel(0, &g_loaded_reel) != 1)
                     return 4;
-                // Named by the loader and by the lister, once each.
-                const Named named = named_in_log(want);
-                return !named.others && named.times == (p.reason ? 2 : 0) ? 0 : 5;
+                return skipped_lines() == named ? 0 : 5;
             });
         EXPECT_EQ(code, 0) << p.what
                            << " (-1 never ended, 1 it loaded, 2 it was read, 3 the list, "

@@ -237,16 +237,11 @@ int check_read(const Reader& r, const Place& p)
     // A file passed over is not read: reading the counter costs a few hundred.
     if (!p.taken && (before == NO_READ_COUNT || after == NO_READ_COUNT || after - before > 4096))
         return 20;
-    char lines[CONSOLE_LINES][CONSOLE_LINE_CHARS];
-    const int n = console_copy_lines(lines);
+    // Named, once or more, and nothing else.
     const std::string want = p.reason ? std::string("Skipped ") + r.logged + ": " + p.reason : "";
-    int wanted = 0, skipped = 0;
-    for (int i = 0; i < n; i++)
-    {
-        skipped += strncmp(lines[i], "Skipped ", 8) == 0;
-        wanted += want == lines[i];
-    }
-    if (p.reason ? wanted == 0 || wanted != skipped : skipped != 0)
+    const std::vector<std::string> skipped = skipped_lines();
+    if (p.reason ? skipped.empty() || skipped != std::vector<std::string>(skipped.size(), want)
+                 : !skipped.empty())
         return 30;
     return 0;
 }

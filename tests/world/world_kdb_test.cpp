@@ -2,22 +2,10 @@
 // the roster path beside it and the loading progress.
 
 #include "../platform/guarded_child.h"
-#include "platform/console.h"
+#include "../platform/hostile_place.h"
 #include "world_test_util.h"
 
 using WorldKdb = WorldFiles;
-
-// The log lines that name a file passed over.
-static std::vector<std::string> skipped_lines()
-{
-    char lines[CONSOLE_LINES][CONSOLE_LINE_CHARS];
-    const int n = console_copy_lines(lines);
-    std::vector<std::string> skipped;
-    for (int i = 0; i < n; i++)
-        if (strncmp(lines[i], "Skipped ", 8) == 0)
-            skipped.push_back(lines[i]);
-    return skipped;
-}
 
 TEST_F(WorldKdb, MissingFileOrArgumentsChangeNothing)
 {
