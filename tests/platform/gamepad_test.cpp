@@ -301,7 +301,7 @@ void make_hostile(const char* path, Hostile kind)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, PAD_LINE, strlen(PAD_LINE)), (ssize_t)strlen(PAD_LINE));
     const off_t size = kind == SPARSE_4GB ? (off_t)4 << 30
-                     : kind == DENIED     ? (off_t)strlen(PAD_LINE)
+                       : kind == DENIED   ? (off_t)strlen(PAD_LINE)
                                           : (1 << 20) + 1;
     ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);

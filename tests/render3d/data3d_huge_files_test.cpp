@@ -257,7 +257,7 @@ enum Hostile
     HOSTILE_DENIED, // a good file of mode 000: read it under a WithoutReadRight
 };
 
-const char* const HOSTILE_NAMES[] = {"pipe",      "folder",    "device", "4 GB sparse file",
+const char* const HOSTILE_NAMES[] = {"pipe",      "folder",       "device", "4 GB sparse file",
                                      "link loop", "no permission"};
 
 void place_hostile(const std::string& rel, Hostile kind, const Bytes& good)

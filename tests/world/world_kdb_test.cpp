@@ -374,7 +374,7 @@ struct HostileCase
     const char* what;
     WorldFiles::Hostile kind;
     off_t size;
-    bool unopened = false;  // the file does not open: nothing is read or changed
+    bool unopened = false;        // the file does not open: nothing is read or changed
     const char* reason = nullptr; // the log line's reason; null: no line
 };
 
