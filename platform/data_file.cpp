@@ -6,7 +6,7 @@
 void data_log_refusal(const char* path, SysReadResult result)
 {
     // Kept short: a console line holds 63 characters.
-    if (result == SYS_READ_NOT_FILE || result == SYS_READ_TOO_LARGE)
+    if (sys_read_refused(result))
         console_print("Skipped %s: %s", path, sys_read_result_text(result));
 }
 

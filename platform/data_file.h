@@ -1,9 +1,10 @@
 // data_file.h -- the game's data files opened for reading, refusals logged.
 //
 // A thin layer over sys_open_read and sys_read_file for the readers that tell
-// the player when a file was passed over: a pipe, a folder, a device or a
-// file over the reader's size bound is named in the log with the reason. A
-// missing file is no news and stays silent, as do the other failures.
+// the player when a file was passed over: a pipe, a folder, a device, a file
+// over the reader's size bound or one the game may not read is named in the
+// log with the reason. A missing file is no news and stays silent, as do the
+// other failures.
 #pragma once
 
 #include <stdint.h>

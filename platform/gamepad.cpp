@@ -118,8 +118,8 @@ static int load_mappings(const char* path)
     size_t size = 0;
     SysReadResult r = sys_read_file(path, PAD_MAPPINGS_MAX_BYTES, &text, &size);
     // Kept short: a console line holds 63 characters.
-    if (r == SYS_READ_NOT_FILE)
-        console_print("Skipped gamepad mappings %s: not a file\n", path);
+    if (r == SYS_READ_NOT_FILE || r == SYS_READ_DENIED)
+        console_print("Skipped gamepad mappings %s: %s\n", path, sys_read_result_text(r));
     else if (r == SYS_READ_TOO_LARGE)
         console_print("Skipped gamepad mappings %s: over %u KB\n", path,
                       (unsigned)(PAD_MAPPINGS_MAX_BYTES / 1024));

@@ -111,20 +111,27 @@ enum SysReadResult
     SYS_READ_MISSING,   // nothing at the path (or a link that leads nowhere, or in a loop)
     SYS_READ_NOT_FILE,  // a folder, pipe or device in the file's place
     SYS_READ_TOO_LARGE, // more bytes than the caller allows
+    SYS_READ_DENIED,    // a file the game may not read
     SYS_READ_FAILED,    // open or read failed, the file changed while read, or no memory
 };
 
-// A few words for a log line: "missing", "not a file", "too large", "unreadable".
+// A few words for a log line: "missing", "not a file", "too large",
+// "no permission", "unreadable".
 const char* sys_read_result_text(SysReadResult result);
+
+// 1 when something stands in the file's place but was refused (not a file,
+// too large, no permission): what the readers' logs name. A missing file,
+// and a failure on the way, are no such news.
+int sys_read_refused(SysReadResult result);
 
 // The one way the game opens a data file for reading. The path is resolved as
 // sys_path_resolve does. Nothing that is not a regular file is ever waited on:
 // the path is looked at first, opened without blocking, and what was opened
 // is looked at again, so a pipe, a device or a folder in the file's place is
-// refused at once, as is a file of more than max_size bytes. On success the
-// stream is positioned at the start and *out_size (when given) holds the
-// file's size; otherwise the stream is null and *out_result (when given)
-// says why.
+// refused at once, as is a file of more than max_size bytes. A file the game
+// may not read is told from a missing one. On success the stream is
+// positioned at the start and *out_size (when given) holds the file's size;
+// otherwise the stream is null and *out_result (when given) says why.
 FILE* sys_open_read(const char* path, uint64_t max_size, SysReadResult* out_result,
                     uint64_t* out_size);
 

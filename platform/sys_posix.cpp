@@ -553,8 +553,15 @@ const char* sys_read_result_text(SysReadResult result)
     case SYS_READ_MISSING: return "missing";
     case SYS_READ_NOT_FILE: return "not a file";
     case SYS_READ_TOO_LARGE: return "too large";
+    case SYS_READ_DENIED: return "no permission";
     default: return "unreadable";
     }
+}
+
+int sys_read_refused(SysReadResult result)
+{
+    return result == SYS_READ_NOT_FILE || result == SYS_READ_TOO_LARGE ||
+           result == SYS_READ_DENIED;
 }
 
 static SysReadResult sys_check_opened(const struct stat* st, uint64_t max_size)
@@ -590,7 +597,12 @@ static int sys_open_regular(const char* path, uint64_t max_size, SysReadResult* 
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
     {
-        *result = (errno == ENOENT || errno == ELOOP) ? SYS_READ_MISSING : SYS_READ_FAILED;
+        if (errno == ENOENT || errno == ELOOP)
+            *result = SYS_READ_MISSING;
+        else if (errno == EACCES || errno == EPERM)
+            *result = SYS_READ_DENIED;
+        else
+            *result = SYS_READ_FAILED;
         return -1;
     }
     // Looked at again on what was opened, in case the path changed meanwhile.

@@ -6,7 +6,8 @@
 // inside their fields, kinds, weather, hour and frame counts in range,
 // nothing missing and nothing after the last clip) before anything of the
 // file is used; a file failing any test is treated as absent. The checksum
-// is compared by the loader alone.
+// is compared by the loader alone. Something in a slot's place that is
+// refused unread (not a file, too large, no permission) is named in the log.
 #include "presentation/highlight_reels.h"
 
 #include <stdio.h>
@@ -14,6 +15,7 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "platform/data_file.h"
 #include "platform/hash.h"
 #include "platform/le_bytes.h"
 #include "platform/sys.h"
@@ -104,7 +106,7 @@ static uint8_t* read_reel_file(int32_t slot, size_t* out_size)
     reel_path(slot, path, sizeof(path));
     uint8_t* buf = nullptr;
     *out_size = 0;
-    sys_read_file(path, REEL_MAX_BYTES, &buf, out_size);
+    data_log_refusal(path, sys_read_file(path, REEL_MAX_BYTES, &buf, out_size));
     return buf;
 }
 
@@ -175,7 +177,7 @@ static bool read_reel_outline(int32_t slot, uint8_t* header, HighlightClip* clip
     char path[64];
     reel_path(slot, path, sizeof(path));
     uint64_t size = 0;
-    FILE* f = sys_open_read(path, REEL_MAX_BYTES, nullptr, &size);
+    FILE* f = data_open_read(path, REEL_MAX_BYTES, &size);
     if (!f)
         return false;
     bool ok = size >= REEL_HEADER_BYTES && fread(header, REEL_HEADER_BYTES, 1, f) == 1 &&

@@ -28,7 +28,7 @@ SysReadResult asset_file_size(const char* path, uint64_t max_size, uint64_t* siz
 
 int asset_log_refused(const char* what, const char* path, SysReadResult result)
 {
-    if (result != SYS_READ_NOT_FILE && result != SYS_READ_TOO_LARGE)
+    if (!sys_read_refused(result))
         return 0;
     console_print("%s: %s %s", what, path, sys_read_result_text(result));
     return 1;

@@ -28,7 +28,8 @@ int asset_path_join(char* out, const char* a, const char* b);
 SysReadResult asset_file_size(const char* path, uint64_t max_size, uint64_t* size);
 
 // Logs "<what>: <path> <why>" when something stands in a data file's place
-// but was refused (a folder, pipe or device, or a file over its bound).
+// but was refused (a folder, pipe or device, a file over its bound, or one
+// the game may not read).
 // Missing and unreadable files are left to the reader. 1 when it logged.
 int asset_log_refused(const char* what, const char* path, SysReadResult result);
 

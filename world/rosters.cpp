@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/sys.h"
+#include "platform/data_file.h"
 #include "shell/shell_state.h"
 #include "platform/clamp.h"
 
@@ -211,7 +211,7 @@ int world_load_rosters(WorldDb* db, const char* path)
 {
     if (!db || !db->clubs || !path || db->club_count <= 0)
         return 0;
-    FILE* f = sys_open_read(path, ROSTER_FILE_MAX_BYTES, nullptr, nullptr);
+    FILE* f = data_open_read(path, ROSTER_FILE_MAX_BYTES, nullptr);
     if (!f)
         return 0;
     setvbuf(f, s_roster_block, _IOFBF, sizeof(s_roster_block));

@@ -41,6 +41,8 @@ uint32_t lowbias32(uint32_t x);
 
 // Reads PLAYERS.KDB into every club of g_world_db; 1 when the whole file was
 // read, 0 otherwise (clubs read before a short read keep their new squads).
+// Something in the file's place that is refused unread (not a file, too
+// large, no permission) is named in the log; a missing file is not.
 int load_rosters(const char* path);
 int world_load_rosters(WorldDb* db, const char* path); // the same, into any root
 

@@ -153,8 +153,10 @@ extern WorldDb g_world_db;
 // Reads WORLD.KDB (and PLAYERS.KDB beside it) into db, whose four arrays must
 // already be allocated. 1 when two or more clubs were read. A file that does
 // not open changes nothing and gives 0; one with fewer than two clubs leaves
-// the built-in world in db and gives 0. A quit signal (Ctrl+C, TERM) stops
-// the reading with 0 and db partly filled: the program is closing.
+// the built-in world in db and gives 0. A file passed over unread (not a
+// file, too large, no permission) is named in the log first; a missing one
+// is not. A quit signal (Ctrl+C, TERM) stops the reading with 0 and db
+// partly filled: the program is closing.
 int load_world(WorldDb* db, const char* path);
 
 // Fills g_world_db with the built-in two-club world, squads completed.

@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/data_file.h"
 #include "platform/sys.h"
 #include "shell/shell_state.h"
 #include "world/rosters.h"
@@ -316,7 +317,10 @@ int load_world(WorldDb* db, const char* path)
         return 0;
     SysReadResult result;
     FILE* f = sys_open_read(path, KDB_FILE_MAX_BYTES, &result, nullptr);
-    if (result == SYS_READ_MISSING || result == SYS_READ_FAILED)
+    data_log_refusal(path, result);
+    // A file that does not open (missing, one the game may not read, a
+    // failing open) changes nothing.
+    if (result == SYS_READ_MISSING || result == SYS_READ_DENIED || result == SYS_READ_FAILED)
         return 0;
     if (f)
         setvbuf(f, nullptr, _IONBF, 0); // the block is the only buffer

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "no_read_right.h"
 #include "platform/gamepad.h"
 
 namespace
@@ -268,6 +269,7 @@ enum Hostile
     ONE_MB_AND_A_BYTE,
     DEVICE, // a link to /dev/zero, which reads for ever
     LOOP,   // a link to PATH.B, a link back to it
+    DENIED, // a real mapping line in a file of mode 000
 };
 
 void make_hostile(const char* path, Hostile kind)
@@ -298,8 +300,12 @@ void make_hostile(const char* path, Hostile kind)
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, PAD_LINE, strlen(PAD_LINE)), (ssize_t)strlen(PAD_LINE));
-    ASSERT_EQ(ftruncate(fd, kind == SPARSE_4GB ? (off_t)4 << 30 : (1 << 20) + 1), 0);
+    const off_t size = kind == SPARSE_4GB ? (off_t)4 << 30
+                       : kind == DENIED   ? (off_t)strlen(PAD_LINE)
+                                          : (1 << 20) + 1;
+    ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);
+    ASSERT_TRUE(kind != DENIED || take_read_right(path));
 }
 
 struct HostileCase
@@ -310,6 +316,7 @@ struct HostileCase
     {FOLDER, "not a file"},       {PIPE, "not a file"},
     {SPARSE_4GB, "over 1024 KB"}, {ONE_MB_AND_A_BYTE, "over 1024 KB"},
     {DEVICE, "not a file"},       {LOOP, nullptr},
+    {DENIED, "no permission"},
 };
 
 TEST_F(GamepadMappingFiles, HostileFilesAreSkippedWithALogLine)
@@ -319,9 +326,15 @@ TEST_F(GamepadMappingFiles, HostileFilesAreSkippedWithALogLine)
         make_hostile("gamecontrollerdb.txt", c.kind);
         make_hostile("ASSTS/SYS/GAMEPAD.TXT", c.kind);
         fake.mapping_calls = 0;
-        testing::internal::CaptureStdout();
-        pad_init();
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out;
+        {
+            WithoutReadRight as_a_player; // root would read the file of mode 000
+            ASSERT_TRUE(c.kind != DENIED || read_refused("gamecontrollerdb.txt"))
+                << "the test can still read the file of mode 000";
+            testing::internal::CaptureStdout();
+            pad_init();
+            out = testing::internal::GetCapturedStdout();
+        }
         pad_shutdown();
         EXPECT_EQ(fake.mapping_calls, 0) << c.kind;
         const std::string beside = "[CONSOLE] Skipped gamepad mappings gamecontrollerdb.txt: ";

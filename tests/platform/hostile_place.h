@@ -1,5 +1,6 @@
 // hostile_place.h -- what can take a file's place that is no file of its
-// kind: a pipe, a folder, a device, a sparse file of 4 GB, links in a loop.
+// kind: a pipe, a folder, a device, a sparse file of 4 GB, links in a loop;
+// and the file itself, which the game may not read.
 #pragma once
 
 #include <fcntl.h>
@@ -8,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "no_read_right.h"
+#include "platform/console.h"
 
 enum Kind
 {
@@ -20,6 +27,7 @@ enum Kind
     URANDOM, // a link to /dev/urandom
     SPARSE,  // the good file at the head of 4 GB that take no disk
     LOOP,    // a link to PATH.B, a link back to it
+    DENIED,  // the good file, of mode 000: read it under a WithoutReadRight
 };
 
 // The bytes given, then a hole up to `size` bytes: no disk is used.
@@ -52,5 +60,21 @@ inline void put_in_place(const std::string& path, Kind kind, const std::string& 
         ASSERT_EQ(symlink((name + ".B").c_str(), path.c_str()), 0);
         ASSERT_EQ(symlink(name.c_str(), other.c_str()), 0);
         break;
+    case DENIED:
+        write_file(path, good, (off_t)good.size());
+        ASSERT_TRUE(take_read_right(path));
+        break;
     }
+}
+
+// The log lines that name a file passed over, oldest first.
+inline std::vector<std::string> skipped_lines()
+{
+    char lines[CONSOLE_LINES][CONSOLE_LINE_CHARS];
+    const int n = console_copy_lines(lines);
+    std::vector<std::string> skipped;
+    for (int i = 0; i < n; i++)
+        if (strncmp(lines[i], "Skipped ", 8) == 0)
+            skipped.push_back(lines[i]);
+    return skipped;
 }

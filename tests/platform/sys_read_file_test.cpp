@@ -1,7 +1,8 @@
 // The guarded open and the bounded whole-file reader built on it: what they
 // read back, and what they refuse before reading any of it (folders, pipes,
 // devices, links in a loop, files over the caller's bound, sparse files of
-// gigabytes that take no disk), without ever waiting.
+// gigabytes that take no disk, files the game may not read), without ever
+// waiting.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "guarded_child.h"
+#include "no_read_right.h"
 #include "platform/sys.h"
 
 namespace
@@ -109,7 +111,7 @@ const Hostile HOSTILE[] = {
     {"zero", SYS_READ_NOT_FILE},     {"urandom", SYS_READ_NOT_FILE},
     {"four_gb", SYS_READ_TOO_LARGE}, {"one_over", SYS_READ_TOO_LARGE},
     {"loop", SYS_READ_MISSING},      {"dangling", SYS_READ_MISSING},
-    {"missing", SYS_READ_MISSING},
+    {"missing", SYS_READ_MISSING},   {"denied", SYS_READ_DENIED},
 };
 
 void make_hostile(const SysReadFile& t)
@@ -124,6 +126,15 @@ void make_hostile(const SysReadFile& t)
     ASSERT_EQ(symlink("loop_b", (d + "/loop").c_str()), 0);
     ASSERT_EQ(symlink("loop", (d + "/loop_b").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (d + "/dangling").c_str()), 0);
+    ASSERT_TRUE(take_read_right(t.file("denied", "abc", 3)));
+}
+
+// The children read as a player would (root reads a file of mode 000 all
+// the same): true when the file that should be refused to them is not, and
+// the case would prove nothing.
+bool still_readable(const Hostile& c, const std::string& path)
+{
+    return c.result == SYS_READ_DENIED && !read_refused(path);
 }
 
 TEST_F(SysReadFile, RefusesWhatIsNoFileOfItsSize)
@@ -136,12 +147,16 @@ TEST_F(SysReadFile, RefusesWhatIsNoFileOfItsSize)
         const int code = run_guarded(
             [&]
             {
+                WithoutReadRight as_a_player;
+                if (still_readable(c, p))
+                    return 102;
                 uint8_t* data = (uint8_t*)&c; // must come back null
                 size_t size = 99;
                 const SysReadResult r = sys_read_file(p.c_str(), 1024, &data, &size);
                 return data == nullptr && size == 0 ? (int)r : 100;
             });
-        EXPECT_EQ(code, (int)c.result) << c.name;
+        EXPECT_EQ(code, (int)c.result)
+            << c.name << " (100 data came back, 102 the test could still read it)";
     }
 }
 
@@ -206,6 +221,9 @@ TEST_F(SysReadFile, GuardedOpenRefusesAtOnceWithoutReading)
         const int code = run_guarded(
             [&]
             {
+                WithoutReadRight as_a_player;
+                if (still_readable(c, p))
+                    return 102;
                 const uint64_t before = bytes_read_so_far();
                 SysReadResult r = SYS_READ_OK;
                 uint64_t size = 99;
@@ -217,7 +235,8 @@ TEST_F(SysReadFile, GuardedOpenRefusesAtOnceWithoutReading)
                     return 101; // something was read
                 return (int)r;
             });
-        EXPECT_EQ(code, (int)c.result) << c.name;
+        EXPECT_EQ(code, (int)c.result)
+            << c.name << " (100 a stream came back, 101 it read, 102 the test could still read it)";
     }
 
     // A pipe refused even while a writer holds it open.

@@ -392,7 +392,9 @@ TEST_F(Reels, AReelOverTheLargestSizeIsRefusedUnread)
 }
 
 // Whatever takes a reel slot's place that is no reel file neither lists nor
-// loads, is not read, and leaves the good reel in another slot as it was.
+// loads, is not read, is named in the log each time it is passed over (but
+// for the loop, which is missing), and leaves the good reel in another slot
+// as it was.
 TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
 {
     const Bytes good = saved_reel();
@@ -400,20 +402,29 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
     {
         const char* what;
         Kind kind;
+        const char* reason; // the logged reason; null: nothing logged
     } places[] = {
-        {"a pipe", PIPE},
-        {"a folder", FOLDER},
-        {"a link to /dev/zero", ZERO},
-        {"4 GB sparse, a good reel at its head", SPARSE},
-        {"links in a loop", LOOP},
+        {"a pipe", PIPE, "not a file"},
+        {"a folder", FOLDER, "not a file"},
+        {"a link to /dev/zero", ZERO, "not a file"},
+        {"4 GB sparse, a good reel at its head", SPARSE, "too large"},
+        {"links in a loop", LOOP, nullptr},
+        {"a good reel the game may not read", DENIED, "no permission"},
     };
     for (const auto& p : places)
     {
         put_in_place(reel_file(1), p.kind, std::string(good.begin(), good.end()));
+        // Named by the loader and by the lister, once each.
+        const std::vector<std::string> named(
+            p.reason ? 2 : 0, p.reason ? "Skipped " + reel_file(1) + ": " + p.reason : "");
         // In a child: a reader waiting for the pipe's writer would never end.
         const int code = run_guarded(
             [&]
             {
+                WithoutReadRight as_a_player; // root would read the file of mode 000
+                if (p.kind == DENIED && !read_refused(reel_file(1)))
+                    return 6;
+                console_reset("reels");
                 const uint64_t before = bytes_read_so_far();
                 if (load_highlight_reel(1, &g_loaded_reel) != 0 || g_loaded_reel.loaded)
                     return 1;
@@ -421,11 +432,14 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
                     return 2;
                 if (list_highlight_reels() != 1 || g_reel_list[0].slot != 0)
                     return 3;
-                return load_highlight_reel(0, &g_loaded_reel) == 1 ? 0 : 4;
+                if (load_highlight_reel(0, &g_loaded_reel) != 1)
+                    return 4;
+                return skipped_lines() == named ? 0 : 5;
             });
         EXPECT_EQ(code, 0) << p.what
                            << " (-1 never ended, 1 it loaded, 2 it was read, 3 the list, "
-                              "4 the good reel did not load)";
+                              "4 the good reel did not load, 5 the log lines, 6 the test "
+                              "could still read it)";
     }
 }
 

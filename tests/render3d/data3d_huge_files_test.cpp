@@ -1,7 +1,8 @@
 // Files far larger than any texture table holds, made sparse so they take no
-// disk, and things that are no file at all (pipes, folders, devices, links
-// in a loop) where a data file should be: every loader refuses them at once
-// without reading them, says so, and the good files beside them still load.
+// disk, things that are no file at all (pipes, folders, devices, links in a
+// loop) and files the game may not read where a data file should be: every
+// loader refuses them at once without reading them, says so, and the good
+// files beside them still load.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/platform/no_read_right.h"
 #include "tests/render3d/data3d_fixture.h"
 
 namespace
@@ -252,11 +254,13 @@ enum Hostile
     HOSTILE_DEVICE, // a link to /dev/zero, which reads for ever
     HOSTILE_SPARSE, // 4 GB that take no disk
     HOSTILE_LOOP,   // a link to a link back to it
+    HOSTILE_DENIED, // a good file of mode 000: read it under a WithoutReadRight
 };
 
-const char* const HOSTILE_NAMES[] = {"pipe", "folder", "device", "4 GB sparse file", "link loop"};
+const char* const HOSTILE_NAMES[] = {"pipe",      "folder",       "device", "4 GB sparse file",
+                                     "link loop", "no permission"};
 
-void place_hostile(const std::string& rel, Hostile kind)
+void place_hostile(const std::string& rel, Hostile kind, const Bytes& good)
 {
     std::filesystem::path p(rel);
     std::filesystem::create_directories(p.parent_path());
@@ -277,6 +281,10 @@ void place_hostile(const std::string& rel, Hostile kind)
     case HOSTILE_LOOP:
         std::filesystem::create_symlink("LOOP", p);
         std::filesystem::create_symlink(p.filename(), p.parent_path() / "LOOP");
+        break;
+    case HOSTILE_DENIED:
+        write_bytes(rel, good);
+        ASSERT_TRUE(take_read_right(rel));
         break;
     }
 }
@@ -420,22 +428,32 @@ TEST_F(Data3dTest, EveryReaderRefusesWhatIsNoDataFileAtOnce)
 {
     NeverEnds guard("a 3D data load");
     for (const Reader& r : every_reader())
-        for (int h = HOSTILE_PIPE; h <= HOSTILE_LOOP; h++)
+        for (int h = HOSTILE_PIPE; h <= HOSTILE_DENIED; h++)
         {
             SCOPED_TRACE(r.name + ", " + HOSTILE_NAMES[h]);
             std::filesystem::remove_all("ASSTS");
             data3d_reset_all();
-            place_hostile(r.hostile, (Hostile)h);
+            // A file the game may not read holds what its neighbour holds:
+            // read, it would load beside it.
+            place_hostile(r.hostile, (Hostile)h, r.good[0].second);
             for (const auto& g : r.good)
                 write_bytes(g.first, g.second);
 
-            start_log();
-            r.load();
-            std::string out = log();
+            std::string out;
+            {
+                WithoutReadRight as_a_player; // root would read the file of mode 000
+                ASSERT_TRUE(h != HOSTILE_DENIED || read_refused(r.hostile))
+                    << "the test can still read the file of mode 000";
+                start_log();
+                r.load();
+                out = log();
+            }
             EXPECT_EQ(r.loaded(), r.expected) << out;
 
             std::string line = std::string("] ") + r.what + ": " + logged_path(r.hostile);
-            if (h == HOSTILE_SPARSE)
+            if (h == HOSTILE_DENIED)
+                EXPECT_NE(out.find(line + " no permission\n"), std::string::npos) << out;
+            else if (h == HOSTILE_SPARSE)
                 EXPECT_NE(out.find(line + " too large\n"), std::string::npos) << out;
             else if (h != HOSTILE_LOOP && !(r.lists_no_folder && h == HOSTILE_FOLDER))
                 EXPECT_NE(out.find(line + " not a file\n"), std::string::npos) << out;

@@ -1,9 +1,10 @@
 // Files that are no files of their kind -- a pipe, a folder, a device, a
-// sparse file of 4 GB, links in a loop -- in the places of the game's data
-// and save files. Every reader of the pictures, sounds, icon, palette,
-// options and save slots passes them over at once, reads none of them, logs
-// why and goes on as with a missing or damaged file; the built program
-// started among them plays, or, without a palette, stops at once.
+// sparse file of 4 GB, links in a loop, a file the game may not read -- in
+// the places of the game's data and save files. Every reader of the
+// pictures, sounds, icon, palette, options and save slots passes them over
+// at once, reads none of them, logs why (but of the loop, which is missing)
+// and goes on as with a missing or damaged file; the built program started
+// among them plays, or, without a palette, stops at once.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -217,12 +218,16 @@ const Place PLACES[] = {
     {"a link to /dev/urandom", URANDOM, 0, "not a file"},
     {"4 GB sparse, the file at its head", SPARSE, 0, "too large"},
     {"links in a loop", LOOP, 0, nullptr},
+    {"a file the game may not read", DENIED, 0, "no permission"},
 };
 
 // In the child: the read, what it read, and what it logged. 0 when all is
 // as the place wants; otherwise a code saying what went wrong.
 int check_read(const Reader& r, const Place& p)
 {
+    WithoutReadRight as_a_player; // root would read the file of mode 000
+    if (p.kind == DENIED && !read_refused(r.path))
+        return 40;
     console_reset("hostile files");
     const uint64_t before = bytes_read_so_far();
     const int got = r.read();
@@ -232,16 +237,11 @@ int check_read(const Reader& r, const Place& p)
     // A file passed over is not read: reading the counter costs a few hundred.
     if (!p.taken && (before == NO_READ_COUNT || after == NO_READ_COUNT || after - before > 4096))
         return 20;
-    char lines[CONSOLE_LINES][CONSOLE_LINE_CHARS];
-    const int n = console_copy_lines(lines);
+    // Named, once or more, and nothing else.
     const std::string want = p.reason ? std::string("Skipped ") + r.logged + ": " + p.reason : "";
-    int wanted = 0, skipped = 0;
-    for (int i = 0; i < n; i++)
-    {
-        skipped += strncmp(lines[i], "Skipped ", 8) == 0;
-        wanted += want == lines[i];
-    }
-    if (p.reason ? wanted == 0 || wanted != skipped : skipped != 0)
+    const std::vector<std::string> skipped = skipped_lines();
+    if (p.reason ? skipped.empty() || skipped != std::vector<std::string>(skipped.size(), want)
+                 : !skipped.empty())
         return 30;
     return 0;
 }
@@ -317,7 +317,7 @@ TEST_F(HostileReaders, EveryReaderPassesOverWhatIsNoFileOfItsKind)
             const int code = run_guarded([&] { return check_read(r, p); });
             EXPECT_EQ(code, 0) << r.what << " / " << p.what
                                << " (-1 never ended, 1x what it took, 20 it read the file, "
-                                  "30 the log line)";
+                                  "30 the log line, 40 the test could still read it)";
             std::filesystem::remove_all(r.path);
             std::filesystem::remove_all(r.path + std::string(".B"));
         }
@@ -351,6 +351,8 @@ TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
     remove(run.out_path.c_str());
 
     EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("[CONSOLE] Skipped ASSTS/KVDB/WORLD.KDB: too large\n"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("[CONSOLE] Skipped gamepad mappings gamecontrollerdb.txt: not a file\n"),
               std::string::npos)
         << out;

@@ -2,6 +2,7 @@
 // the roster path beside it and the loading progress.
 
 #include "../platform/guarded_child.h"
+#include "../platform/hostile_place.h"
 #include "world_test_util.h"
 
 using WorldKdb = WorldFiles;
@@ -373,23 +374,50 @@ struct HostileCase
     const char* what;
     WorldFiles::Hostile kind;
     off_t size;
-    bool missing = false; // opening finds no file at all: nothing is refused
+    bool unopened = false;        // the file does not open: nothing is read or changed
+    const char* reason = nullptr; // the log line's reason; null: no line
 };
 
+// Reads as a player would (root reads a file of mode 000 all the same): the
+// load, under the eye of the log.
+static int load_as_a_player(const HostileCase& c, const std::string& world_path,
+                            const std::string& hostile_path)
+{
+    console_reset("world files");
+    WithoutReadRight as_a_player;
+    if (c.kind == WorldFiles::HOSTILE_DENIED && !read_refused(hostile_path))
+    {
+        ADD_FAILURE() << "the test can still read " << hostile_path;
+        return -1;
+    }
+    return load_world(&g_world_db, world_path.c_str());
+}
+
+static std::vector<std::string> skipped_line(const HostileCase& c, const std::string& path)
+{
+    if (!c.reason)
+        return {};
+    return {"Skipped " + path + ": " + c.reason};
+}
+
 // A world file that is no world file at all is refused before it is read,
-// and the built-in world serves, as for a damaged file.
+// named in the log, and the built-in world serves, as for a damaged file.
 TEST_F(WorldKdb, HostileWorldFilesGiveTheBuiltInWorld)
 {
     const std::string head = small_world(3); // what a slow read would find first
     const HostileCase cases[] = {
-        {"folder", HOSTILE_FOLDER, 0},
-        {"pipe", HOSTILE_PIPE, 0},
-        {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
-        {"64 MB and a byte", HOSTILE_SPARSE, ((off_t)64 << 20) + 1},
-        {"link to /dev/zero", HOSTILE_DEVICE, 0},
-        // Missing, as a dangling link is: the world is left alone, and the
-        // caller tries the next place before building the world itself.
+        {"folder", HOSTILE_FOLDER, 0, false, "not a file"},
+        {"pipe", HOSTILE_PIPE, 0, false, "not a file"},
+        {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30, false, "too large"},
+        {"64 MB and a byte", HOSTILE_SPARSE, ((off_t)64 << 20) + 1, false, "too large"},
+        {"link to /dev/zero", HOSTILE_DEVICE, 0, false, "not a file"},
+        // A file that does not open leaves the world alone, and the caller
+        // tries the next place before building the world itself. One the
+        // game may not read is named; a missing one, as links in a loop
+        // are, is not.
+        {"no permission", HOSTILE_DENIED, 0, true, "no permission"},
         {"links in a loop", HOSTILE_LOOP, 0, true},
+        {"nothing there", HOSTILE_NONE, 0, true},
     };
     for (const HostileCase& c : cases)
     {
@@ -398,34 +426,38 @@ TEST_F(WorldKdb, HostileWorldFilesGiveTheBuiltInWorld)
         g_world_db.club_count = 0;
         g_progress_calls.clear();
         const uint64_t before = bytes_read_so_far();
-        EXPECT_EQ(load_world(&g_world_db, p.c_str()), 0);
+        EXPECT_EQ(load_as_a_player(c, p, p), 0);
         EXPECT_LT(bytes_read_so_far() - before, 4096u) << "it read what it refused";
-        EXPECT_EQ(g_progress_calls.size(), c.missing ? 0u : 1u); // the file's own step
-        ASSERT_EQ(g_world_db.club_count, c.missing ? 0 : 2);
-        if (!c.missing)
+        EXPECT_EQ(skipped_lines(), skipped_line(c, p));
+        EXPECT_EQ(g_progress_calls.size(), c.unopened ? 0u : 1u); // the file's own step
+        ASSERT_EQ(g_world_db.club_count, c.unopened ? 0 : 2);
+        if (!c.unopened)
         {
             EXPECT_STREQ(g_world_db.clubs[0].name, "Brovik United");
             EXPECT_STREQ(g_world_db.clubs[1].name, "Talmy Athletic");
             EXPECT_EQ(g_world_db.clubs[1].squad_count, 20);
             EXPECT_STREQ(g_world_db.regions[0].name, "World");
         }
-        ASSERT_EQ(remove(p.c_str()), 0);
+        ASSERT_TRUE(c.kind == HOSTILE_NONE || remove(p.c_str()) == 0);
         remove((p + ".B").c_str());
     }
 }
 
-// A roster file that is no roster file at all is refused whole: the world
-// loads and every squad is completed by the game's own rules.
+// A roster file that is no roster file at all is refused whole, and named in
+// the log: the world loads and every squad is completed by the game's own
+// rules.
 TEST_F(WorldKdb, HostileRosterFilesLeaveGeneratedSquads)
 {
     const std::string head = roster_file(3, 3); // a whole roster before the hole
     const HostileCase cases[] = {
-        {"folder", HOSTILE_FOLDER, 0},
-        {"pipe", HOSTILE_PIPE, 0},
-        {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30},
-        {"16 MB and a byte", HOSTILE_SPARSE, ((off_t)16 << 20) + 1},
-        {"link to /dev/zero", HOSTILE_DEVICE, 0},
+        {"folder", HOSTILE_FOLDER, 0, false, "not a file"},
+        {"pipe", HOSTILE_PIPE, 0, false, "not a file"},
+        {"4 GB sparse", HOSTILE_SPARSE, (off_t)4 << 30, false, "too large"},
+        {"16 MB and a byte", HOSTILE_SPARSE, ((off_t)16 << 20) + 1, false, "too large"},
+        {"link to /dev/zero", HOSTILE_DEVICE, 0, false, "not a file"},
+        {"no permission", HOSTILE_DENIED, 0, false, "no permission"},
         {"links in a loop", HOSTILE_LOOP, 0},
+        {"nothing there", HOSTILE_NONE, 0},
     };
     std::string world = write("WORLD.KDB", small_world(3));
     for (const HostileCase& c : cases)
@@ -433,15 +465,16 @@ TEST_F(WorldKdb, HostileRosterFilesLeaveGeneratedSquads)
         SCOPED_TRACE(c.what);
         std::string p = place_hostile("PLAYERS.KDB", c.kind, head, c.size);
         const uint64_t before = bytes_read_so_far();
-        EXPECT_EQ(load_world(&g_world_db, world.c_str()), 1);
+        EXPECT_EQ(load_as_a_player(c, world, p), 1);
         EXPECT_LT(bytes_read_so_far() - before, 4096u) << "it read what it refused";
+        EXPECT_EQ(skipped_lines(), skipped_line(c, p));
         ASSERT_EQ(g_world_db.club_count, 3);
         for (int i = 0; i < 3; i++)
         {
             EXPECT_EQ(g_world_db.clubs[i].squad_count, 20);
             EXPECT_STRNE(g_world_db.clubs[i].players[0].name, "R.C0S0"); // generated
         }
-        ASSERT_EQ(remove(p.c_str()), 0);
+        ASSERT_TRUE(c.kind == HOSTILE_NONE || remove(p.c_str()) == 0);
         remove((p + ".B").c_str());
     }
 }

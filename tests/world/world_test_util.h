@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/no_read_right.h"
 #include "shell/shell_state.h"
 #include "world/rosters.h"
 #include "world/world_db.h"
@@ -78,6 +79,8 @@ struct WorldFiles : ::testing::Test
         HOSTILE_SPARSE, // `head`, then a hole up to `size` bytes (no disk used)
         HOSTILE_DEVICE, // a link to /dev/zero, which reads for ever
         HOSTILE_LOOP,   // a link to NAME.B, a link back to it
+        HOSTILE_DENIED, // `head` in a file of mode 000: read it under a WithoutReadRight
+        HOSTILE_NONE,   // nothing at all
     };
 
     std::string place_hostile(const char* name, Hostile kind, const std::string& head = "",
@@ -95,7 +98,12 @@ struct WorldFiles : ::testing::Test
             EXPECT_EQ(symlink((std::string(name) + ".B").c_str(), p.c_str()), 0);
             EXPECT_EQ(symlink(name, (p + ".B").c_str()), 0);
         }
-        else
+        else if (kind == HOSTILE_DENIED)
+        {
+            write(name, head);
+            EXPECT_TRUE(take_read_right(p));
+        }
+        else if (kind == HOSTILE_SPARSE)
         {
             int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             EXPECT_GE(fd, 0);
