@@ -161,9 +161,13 @@ int sys_atomic_end(SysAtomicFile* file, int ok);
 
 // ---- quit signals ------------------------------------------------------------
 
-// From here on Ctrl+C (SIGINT) and SIGTERM only raise a flag, so that the
-// start-up and the main loop can end the way a closed window ends the loop;
-// further signals raise it again and never end the program mid-way. 1 ok.
+// From here on the first Ctrl+C (SIGINT) or SIGTERM only raises a flag, so
+// that the start-up, the main loop and the benchmark end the way a closed
+// window ends the loop; the call it came in is carried on. A second one ends
+// the program at once, killed by that signal as if it had never been caught:
+// a call that never returns (a library reading a pipe) cannot hold it. While
+// a save is being written (sys_atomic_begin to sys_atomic_end, and so
+// sys_write_file_atomic) that end waits until the save has landed. 1 ok.
 int sys_catch_quit_signals(void);
 int sys_quit_signalled(void); // 1 once a quit signal has arrived
 
