@@ -159,6 +159,13 @@ struct SysAtomicFile
 FILE* sys_atomic_begin(const char* path, SysAtomicFile* out);
 int sys_atomic_end(SysAtomicFile* file, int ok);
 
+// Opens path for writing as fopen's "w" does (a file is made, or emptied),
+// but never waits in the open: a pipe with no reader is refused at once,
+// with errno ENXIO, where fopen would wait for a reader for ever. What does
+// open is written to as usual, so a pipe with a reader gets every byte.
+// Null with errno set on failure.
+FILE* sys_open_write(const char* path);
+
 // ---- quit signals ------------------------------------------------------------
 
 // From here on the first Ctrl+C (SIGINT) or SIGTERM only raises a flag, so

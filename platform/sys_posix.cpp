@@ -755,6 +755,30 @@ int sys_write_file_atomic(const char* path, const void* data, size_t size)
     return sys_atomic_end(&file, size == 0 || fwrite(data, 1, size, f) == size);
 }
 
+FILE* sys_open_write(const char* path)
+{
+    // O_NONBLOCK for the open alone: a pipe with no reader fails with ENXIO
+    // instead of waiting for one.
+    int fd;
+    do
+        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return NULL;
+    // Writes wait as usual: a reader that empties the pipe slowly loses nothing.
+    int flags = fcntl(fd, F_GETFL);
+    FILE* f = NULL;
+    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        f = fdopen(fd, "w");
+    if (!f)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return f;
+}
+
 // ---- quit signals ------------------------------------------------------------
 
 // Atomics, not plain flags: the handler may run on any of the game's threads
