@@ -166,11 +166,22 @@ struct SysAtomicFile
 FILE* sys_atomic_begin(const char* path, SysAtomicFile* out);
 int sys_atomic_end(SysAtomicFile* file, int ok);
 
+// Opens path for writing as fopen's "w" does (a file is made, or emptied),
+// but never waits in the open: a pipe with no reader is refused at once,
+// with errno ENXIO, where fopen would wait for a reader for ever. What does
+// open is written to as usual, so a pipe with a reader gets every byte.
+// Null with errno set on failure.
+FILE* sys_open_write(const char* path);
+
 // ---- quit signals ------------------------------------------------------------
 
-// From here on Ctrl+C (SIGINT) and SIGTERM only raise a flag, so that the
-// start-up and the main loop can end the way a closed window ends the loop;
-// further signals raise it again and never end the program mid-way. 1 ok.
+// From here on the first Ctrl+C (SIGINT) or SIGTERM only raises a flag, so
+// that the start-up, the main loop and the benchmark end the way a closed
+// window ends the loop; the call it came in is carried on. A second one ends
+// the program at once, killed by that signal as if it had never been caught:
+// a call that never returns (a library reading a pipe) cannot hold it. While
+// a save is being written (sys_atomic_begin to sys_atomic_end, and so
+// sys_write_file_atomic) that end waits until the save has landed. 1 ok.
 int sys_catch_quit_signals(void);
 int sys_quit_signalled(void); // 1 once a quit signal has arrived
 

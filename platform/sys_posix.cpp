@@ -15,6 +15,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+
 // ---- clock -----------------------------------------------------------------
 
 uint64_t sys_time_us(void)
@@ -691,6 +693,9 @@ SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_dat
     return SYS_READ_OK;
 }
 
+static void sys_save_begins(void);
+static void sys_save_ends(void);
+
 FILE* sys_atomic_begin(const char* path, SysAtomicFile* out)
 {
     out->f = NULL;
@@ -714,7 +719,12 @@ FILE* sys_atomic_begin(const char* path, SysAtomicFile* out)
     snprintf(out->temp, sizeof(out->temp), "%s.%ld.tmp", out->real, (long)getpid());
     if (temps)
         sys_clear_stale_temps(out->folder, found);
+    // From the temporary's making to the save's landing, a second quit
+    // signal waits (sys_atomic_end).
+    sys_save_begins();
     out->f = fopen(out->temp, "wb");
+    if (!out->f)
+        sys_save_ends();
     return out->f;
 }
 
@@ -733,6 +743,7 @@ int sys_atomic_end(SysAtomicFile* file, int ok)
     if (!ok || rename(file->temp, file->real) != 0)
     {
         remove(file->temp);
+        sys_save_ends();
         return 0;
     }
     // The new name lives in the folder: sync it too, so that a power cut
@@ -743,6 +754,7 @@ int sys_atomic_end(SysAtomicFile* file, int ok)
         fsync(dir_fd);
         close(dir_fd);
     }
+    sys_save_ends();
     return 1;
 }
 
@@ -755,13 +767,80 @@ int sys_write_file_atomic(const char* path, const void* data, size_t size)
     return sys_atomic_end(&file, size == 0 || fwrite(data, 1, size, f) == size);
 }
 
+FILE* sys_open_write(const char* path)
+{
+    // O_NONBLOCK for the open alone: a pipe with no reader fails with ENXIO
+    // instead of waiting for one.
+    int fd;
+    do
+        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return NULL;
+    // Writes wait as usual: a reader that empties the pipe slowly loses nothing.
+    int flags = fcntl(fd, F_GETFL);
+    FILE* f = NULL;
+    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        f = fdopen(fd, "w");
+    if (!f)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return f;
+}
+
 // ---- quit signals ------------------------------------------------------------
 
-static volatile sig_atomic_t s_quit_signalled = 0;
+// Atomics, not plain flags: the handler may run on any of the game's threads
+// (or a library's) while the main thread writes a save. Lock-free, so they
+// may be touched from the handler.
+static std::atomic<int> s_quit_signals{0}; // how many have come
+static std::atomic<int> s_saves_open{0};   // saves between their start and their landing
+static std::atomic<int> s_quit_again{0};   // the later signal, waiting for a save to land
+static_assert(ATOMIC_INT_LOCK_FREE == 2, "the quit handler needs lock-free counters");
 
-static void sys_on_quit_signal(int)
+// The program ends as if no handler had been set: killed by the signal.
+// Only async-signal-safe calls.
+static void sys_die_by(int sig)
 {
-    s_quit_signalled = 1;
+    struct sigaction act;
+    memset(&act, 0, sizeof(act));
+    act.sa_handler = SIG_DFL;
+    sigemptyset(&act.sa_mask);
+    sigaction(sig, &act, NULL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, NULL); // blocked while its own handler runs
+    raise(sig);
+    _exit(128 + sig);
+}
+
+static void sys_on_quit_signal(int sig)
+{
+    if (s_quit_signals.fetch_add(1) == 0)
+        return;
+    // A later signal: stored before the saves are looked at, so that a save
+    // ending at this moment sees it (sys_save_ends looks the other way round).
+    s_quit_again.store(sig);
+    if (s_saves_open.load() == 0)
+        sys_die_by(sig);
+}
+
+static void sys_save_begins(void)
+{
+    s_saves_open.fetch_add(1);
+}
+
+static void sys_save_ends(void)
+{
+    if (s_saves_open.fetch_sub(1) != 1)
+        return;
+    const int sig = s_quit_again.load();
+    if (sig)
+        sys_die_by(sig);
 }
 
 int sys_catch_quit_signals(void)
@@ -770,8 +849,9 @@ int sys_catch_quit_signals(void)
     memset(&act, 0, sizeof(act));
     act.sa_handler = sys_on_quit_signal;
     sigemptyset(&act.sa_mask);
-    // Restart interrupted calls. The handler stays: a second Ctrl+C or TERM
-    // must not kill the game halfway through writing a save.
+    // The first signal restarts the call it interrupted: the game stops at
+    // its next step, as from a closed window. A call that never returns is
+    // what a later signal is for.
     act.sa_flags = SA_RESTART;
     int ok = sigaction(SIGINT, &act, NULL) == 0;
     if (sigaction(SIGTERM, &act, NULL) != 0)
@@ -781,7 +861,7 @@ int sys_catch_quit_signals(void)
 
 int sys_quit_signalled(void)
 {
-    return s_quit_signalled != 0;
+    return s_quit_signals.load() != 0;
 }
 
 // ---- run-time libraries ------------------------------------------------------

@@ -16,10 +16,12 @@
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/staging.h"
+#include "platform/sys.h"
 #include "presentation/compositor.h"
 #include "presentation/lighting.h"
 #include "shell/cmdline.h"
 #include "shell/shell_state.h"
+#include "shell/startup.h"
 #include "shell/team_picker.h"
 #include "world/world_db.h"
 
@@ -216,11 +218,23 @@ void run_benchmark(Camera* camera, Canvas canvas)
 
         if (j >= BENCH_WARMUP)
             bench_add_frame(&report, t0, t1, t2, t3, t4);
+        // A closed window, Ctrl+C or TERM ends the run here; the frames
+        // measured so far still make their report.
+        if (shell_quit_requested())
+            break;
     }
     g_render_profile.enabled = 0;
 
     bench_sort_times(g_frame_times, report.frames);
     bench_write_report_and_log(&report, g_bench_log_path);
+    if (report.frames < g_bench_frames)
+    {
+        fprintf(stderr,
+                "-bench: cut short by a quit after %d of %d measured frames; the report is "
+                "of those\n",
+                report.frames, g_bench_frames);
+        fflush(stderr);
+    }
 }
 
 // A log that could not be written is said on standard error: the run must
@@ -238,7 +252,7 @@ void bench_write_report_and_log(const BenchmarkReport* report, const char* log_p
     int open_error = 0;
     if (log_path && log_path[0])
     {
-        log = fopen(log_path, "w");
+        log = sys_open_write(log_path);
         open_error = errno;
     }
     bench_write_report(stdout, report);

@@ -27,7 +27,9 @@ struct BenchmarkReport
 // Milliseconds of each measured frame; sorted ascending before the report.
 extern float g_frame_times[BENCH_MAX_FRAMES];
 
-// Plays and measures the match, prints the report and writes the log.
+// Plays and measures the match, prints the report and writes the log. A quit
+// (closed window, Ctrl+C, TERM) ends the run after the frame it came in: the
+// report is then of the frames measured, and standard error says so.
 void run_benchmark(Camera* camera, Canvas canvas);
 
 // The steps, open for tests.

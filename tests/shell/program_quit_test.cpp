@@ -1,14 +1,16 @@
-// Ctrl+C and TERM while the built program is still starting: it ends at the
-// next step of its start-up, in order, with exit code 0, however many
-// signals come. The program is held at a file it opens while the first
-// signal goes, so each case lands at a known step whatever the machine's
-// load; what it did afterwards (the files it went on to open, its output)
-// shows where it stopped. The clock only catches a program that never ends.
+// Ctrl+C and TERM while the built program is still starting: one ends it at
+// the next step of its start-up, in order, with exit code 0; a second ends
+// it at once, even in a call that would never return. The program is held
+// at a file it opens while the signal goes, so each case lands at a known
+// step whatever the machine's load; what it did afterwards (the files it
+// went on to open, its output) shows where it stopped. The clock only
+// catches a program that never ends.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,8 +35,6 @@ struct QuitSignals
 static const QuitSignals QUIT_CASES[] = {
     {"one TERM", {SIGTERM}},
     {"one Ctrl+C", {SIGINT}},
-    {"two TERMs", {SIGTERM, SIGTERM}},
-    {"Ctrl+C then TERM", {SIGINT, SIGTERM}},
 };
 
 static double now_ms()
@@ -180,8 +180,10 @@ TEST(ProgramQuit, SignalsAsTheWindowAppearsEndTheStartUpInOrder)
         bool in_engine; // held at the palette, else at the first picture
         const QuitSignals& signals;
     } cases[] = {
-        {true, QUIT_CASES[0]}, {true, QUIT_CASES[1]},  {true, QUIT_CASES[2]},
-        {true, QUIT_CASES[3]}, {false, QUIT_CASES[0]}, {false, QUIT_CASES[3]},
+        {true, QUIT_CASES[0]},
+        {true, QUIT_CASES[1]},
+        {false, QUIT_CASES[0]},
+        {false, QUIT_CASES[1]},
     };
     for (const Case& c : cases)
     {
@@ -288,5 +290,55 @@ TEST(ProgramQuit, SignalsDuringTheEnginesFirstStageEndItBeforeTheWindow)
             {"Initializing material manager", "Initializing Sound Blaster", "VGA Init completed"},
             c.name);
         expect_orderly_end(r.out, "Initializing texture manager...");
+    }
+}
+
+// The sound library reads its settings from alsoft.conf in the program's own
+// folder, among other places; a pipe there with no writer holds that read,
+// and so the start-up, for ever. The first signal only raises the flag and
+// the read goes on waiting (the program asks to open the pipe again); the
+// second ends the program at once, killed by that signal.
+TEST(ProgramQuit, ASecondSignalEndsAStartUpThatAReadHoldsForEver)
+{
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string conf = folder.root + "/alsoft.conf";
+    ASSERT_EQ(mkfifo(conf.c_str(), 0644), 0);
+    const QuitSignals cases[] = {
+        {"two TERMs", {SIGTERM, SIGTERM}},
+        {"Ctrl+C then TERM", {SIGINT, SIGTERM}},
+    };
+    for (const QuitSignals& c : cases)
+    {
+        OpenWatch w;
+        std::string why;
+        ASSERT_TRUE(open_watch_start(&w, folder.program, {}, &why)) << why;
+        // Each open of the pipe is let go on, to wait there; a signal then
+        // goes to the thread waiting in it.
+        size_t asked = 0;
+        const double start = now_ms();
+        OpenRequest req;
+        while (now_ms() - start < NEVER_ENDS_MS && asked <= c.signals.size())
+        {
+            const int got = open_watch_next(&w, &req, 100);
+            if (got == 0)
+                break;
+            if (got < 0)
+                continue;
+            open_watch_release(&w, req);
+            if (req.path != conf)
+                continue;
+            if (asked < c.signals.size())
+                syscall(SYS_tgkill, w.run.pid, req.tid, c.signals[asked]);
+            asked++;
+        }
+        const int code = open_watch_finish(&w, 1000);
+        const std::string out = read_all(w.run.out_path);
+        remove(w.run.out_path.c_str());
+        EXPECT_EQ(asked, c.signals.size())
+            << c.name
+            << (asked > c.signals.size() ? ": still waiting after the last signal"
+                                         : ": ended before the last signal");
+        EXPECT_EQ(code, 128 + c.signals.back()) << c.name << "\n" << out;
     }
 }

@@ -1,5 +1,6 @@
 // The built program end to end under the X server the suite runs on: its
 // standard output and exit code for a window close and for a missing palette.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -308,6 +309,154 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
     for (const auto& e : std::filesystem::directory_iterator(dir))
         left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"b.log"});
+}
+
+// A pipe as the log: with no reader it is refused at once, as a folder is,
+// where an open that waited for a reader would hold the game for ever; with
+// a reader it gets the report. The log named by "-out" and the default one
+// in the game's folder alike.
+TEST(Program, BenchmarkLogThatIsAPipeNeverHoldsTheGame)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string named = folder.root + "/b.fifo";
+    const std::string fixed = folder.root + "/KV_BENCH.LOG"; // the game works in its folder
+    ASSERT_EQ(mkfifo(named.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(fixed.c_str(), 0644), 0);
+    struct Case
+    {
+        const std::string& pipe;
+        bool named;  // given with "-out"
+        bool reader; // the test reads the pipe
+    } cases[] = {{named, true, false}, {fixed, false, false}, {named, true, true}};
+    for (const Case& c : cases)
+    {
+        const std::string name = c.pipe + (c.reader ? ", read" : ", no reader");
+        // Opened without waiting, the reader is there before the program.
+        const int reader = c.reader ? open(c.pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ASSERT_EQ(reader >= 0, c.reader) << name;
+        std::vector<std::string> args = {"-bench", "30"};
+        if (c.named)
+            args.insert(args.end(), {"-out", c.pipe});
+        ProgramRun run = start_program(folder.program, args, true);
+        ASSERT_GT(run.pid, 0);
+        const int code = wait_program(run, 120000);
+        const std::string out = read_all(run.out_path);
+        const std::string err = read_all(run.err_path);
+        remove(run.out_path.c_str());
+        remove(run.err_path.c_str());
+        std::string piped;
+        if (reader >= 0)
+        {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(reader, buf, sizeof(buf))) > 0)
+                piped.append(buf, (size_t)n);
+            close(reader);
+        }
+
+        ASSERT_EQ(code, 0) << name << "\n" << out << err;
+        const std::string block = report_block(out);
+        ASSERT_EQ(lines_of(block).size(), 31u) << name << "\n" << out;
+        if (c.reader)
+        {
+            EXPECT_EQ(piped, block) << name;
+            EXPECT_EQ(err.find("-out:"), std::string::npos) << name << "\n" << err;
+            continue;
+        }
+        const std::string said = "-out: cannot write " + (c.named ? c.pipe : "KV_BENCH.LOG") +
+                                 " (No such device or address); the report went to standard "
+                                 "output only";
+        const size_t at = err.find("-out:");
+        ASSERT_NE(at, std::string::npos) << name << "\n" << err;
+        EXPECT_EQ(err.substr(at, err.find('\n', at) - at), said) << name;
+    }
+}
+
+// The share of the window that is the pitch's green: most of it while the
+// match is on, none on the loading screen. -1 when it cannot be read.
+static double pitch_share(XWindowSeek* x, unsigned long window)
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    if (!window || !x_window_picture(x, window, &w, &h, &rgb) || w <= 0 || h <= 0)
+        return -1.0;
+    size_t green = 0, samples = 0;
+    for (int y = 0; y < h; y += 8)
+        for (int x0 = 0; x0 < w; x0 += 8)
+        {
+            const uint8_t* p = &rgb[((size_t)y * w + x0) * 3];
+            samples++;
+            if (p[1] > p[0] + 24 && p[1] > p[2] + 24)
+                green++;
+        }
+    return (double)green / (double)samples;
+}
+
+// TERM, or the window closed, while the benchmark's frames are being drawn:
+// the run stops there and reports the frames it measured (a full run of 2048
+// takes half a minute and more under a software renderer), standard error
+// says it was cut short, and the program shuts down as usual.
+TEST(Program, QuitDuringTheBenchmarkEndsItWithTheFramesMeasured)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string log = folder.root + "/b.log";
+    XWindowSeek* x = x_window_open();
+    ASSERT_NE(x, nullptr);
+    for (bool by_signal : {true, false})
+    {
+        const char* name = by_signal ? "TERM" : "window closed";
+        remove(log.c_str());
+        ProgramRun run = start_program(folder.program, {"-bench", "2048", "-out", log}, true);
+        ASSERT_GT(run.pid, 0);
+        // The match on the screen is the sign that the frames run.
+        bool on = false, alive = true;
+        unsigned long window = 0;
+        for (int waited = 0; waited < 120000 && !on && alive; waited += 100)
+        {
+            int status;
+            alive = waitpid(run.pid, &status, WNOHANG) == 0;
+            window = x_window_find(x, "Vornex - KORVELL", (unsigned long)run.pid);
+            on = alive && pitch_share(x, window) > 0.33;
+            if (!on)
+                usleep(100 * 1000);
+        }
+        if (on && by_signal)
+            kill(run.pid, SIGTERM);
+        else if (on)
+            x_window_close(x, window);
+        const int code = on ? wait_program(run, 120000) : -1;
+        if (!on && alive)
+            wait_program(run, 1);
+        const std::string out = read_all(run.out_path);
+        const std::string err = read_all(run.err_path);
+        remove(run.out_path.c_str());
+        remove(run.err_path.c_str());
+
+        ASSERT_TRUE(on) << name << ": the match never showed\n" << out << err;
+        EXPECT_EQ(code, 0) << name << "\n" << out << err;
+        const std::string block = report_block(out);
+        const std::vector<std::string> lines = lines_of(block);
+        ASSERT_EQ(lines.size(), 31u) << name << "\n" << out;
+        int frames = -1;
+        ASSERT_EQ(sscanf(lines[8].c_str(), "Benchmark Frames: %d frames (warmup: 10)", &frames), 1)
+            << lines[8];
+        EXPECT_GE(frames, 0) << name;
+        EXPECT_LT(frames, 2048) << name << ": the run went on to its end";
+        EXPECT_EQ(read_all(log), block) << name << ": the log holds the report all the same";
+        const std::string said = "-bench: cut short by a quit after " + std::to_string(frames) +
+                                 " of 2048 measured frames; the report is of those";
+        EXPECT_NE(err.find(said), std::string::npos) << name << "\n" << err;
+        EXPECT_EQ(out.find("-bench:"), std::string::npos) << name << ": not on standard output";
+        expect_in_order(out, {"TOTAL FRAME TIME:", "Engine have been shut down successfully",
+                              "VORNEX is going bye bye!"});
+    }
+    x_window_done(x);
 }
 
 // The whole trailer reel from a copy of the program and its data: all three

@@ -1,0 +1,179 @@
+// Ctrl+C and TERM caught: the first only raises the flag, a second ends the
+// program at once, killed by that signal; a second that comes while a save
+// is being written waits until the save has landed. Each case runs in a
+// forked child, which tells the test over a pipe how far it got.
+#include "platform/sys.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace
+{
+
+void say(int fd, char c)
+{
+    if (write(fd, &c, 1) != 1)
+        _exit(9);
+}
+
+// Everything the child said, up to its end.
+std::string heard(int fd)
+{
+    std::string s;
+    char buf[64];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof(buf))) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            s.append(buf, (size_t)n);
+    return s;
+}
+
+// How the child ended: "exit N", "killed by SIG" or "?".
+std::string ending(pid_t child)
+{
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return "?";
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("killed by ") + strsignal(WTERMSIG(status));
+    return "?";
+}
+
+std::string killed_by(int sig)
+{
+    return std::string("killed by ") + strsignal(sig);
+}
+
+bool file_holds(const std::string& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string got(bytes.size() + 1, '\0');
+    got.resize(fread(&got[0], 1, got.size(), f));
+    fclose(f);
+    return got == bytes;
+}
+
+int entries(const std::string& folder, const char* pattern)
+{
+    return sys_scan_folder(
+        folder.c_str(), pattern, [](const char*, const char*, int, void*) -> int { return 1; },
+        nullptr);
+}
+
+struct SignalPair
+{
+    int first, second;
+};
+
+const SignalPair PAIRS[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGINT}};
+
+} // namespace
+
+// Saves that landed or failed before leave nothing that would hold a later
+// signal back: the first signal raises the flag and the program goes on, the
+// second kills it there.
+TEST(QuitSignals, TheFirstRaisesTheFlagASecondEndsTheProgramAtOnce)
+{
+    for (const SignalPair& p : PAIRS)
+    {
+        int pipe_fd[2];
+        ASSERT_EQ(pipe(pipe_fd), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(pipe_fd[0]);
+            const int out = pipe_fd[1];
+            const char* slot = "KV_OPTS.CFG";
+            if (!sys_catch_quit_signals() || !sys_write_file_atomic(slot, "opts", 4))
+                _exit(2);
+            SysAtomicFile failed;
+            if (!sys_atomic_begin(slot, &failed) || sys_atomic_end(&failed, 0))
+                _exit(3);
+            raise(p.first);
+            say(out, sys_quit_signalled() ? 'f' : 'n'); // the flag, and still running
+            raise(p.second);
+            say(out, 'x'); // still running after the second
+            _exit(0);
+        }
+        close(pipe_fd[1]);
+        const std::string said = heard(pipe_fd[0]);
+        close(pipe_fd[0]);
+        const std::string end = ending(child);
+        EXPECT_EQ(said, "f") << strsignal(p.first) << ", then " << strsignal(p.second);
+        EXPECT_EQ(end, killed_by(p.second))
+            << strsignal(p.first) << ", then " << strsignal(p.second);
+    }
+}
+
+// The second signal comes while the save is half written: the save goes on,
+// lands whole under its own name, and only then the program is killed.
+TEST(QuitSignals, ASecondSignalDuringASaveEndsTheProgramOnceTheSaveHasLanded)
+{
+    // The test program works in a game folder of its own.
+    const std::string slot = "CAR_0.SAV";
+    const std::string first_half(40000, 'A'), second_half(40000, 'B');
+    for (const SignalPair& p : PAIRS)
+    {
+        remove(slot.c_str()); // the last case's save
+        ASSERT_NE(access(slot.c_str(), F_OK), 0);
+        int told[2], go[2];
+        ASSERT_EQ(pipe(told), 0);
+        ASSERT_EQ(pipe(go), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(told[0]);
+            close(go[1]);
+            if (!sys_catch_quit_signals())
+                _exit(2);
+            raise(p.first);
+            SysAtomicFile save;
+            FILE* f = sys_atomic_begin(slot.c_str(), &save);
+            if (!f || fwrite(first_half.data(), 1, first_half.size(), f) != first_half.size() ||
+                fflush(f) != 0)
+                _exit(3);
+            say(told[1], 'h'); // half written
+            // The test sends the second signal before it lets this read
+            // return, so the handler has run by the time it does.
+            char c;
+            while (read(go[0], &c, 1) < 0 && errno == EINTR)
+            {
+            }
+            say(told[1], 'w'); // still writing after the second signal
+            const int ok =
+                fwrite(second_half.data(), 1, second_half.size(), f) == second_half.size();
+            sys_atomic_end(&save, ok);
+            say(told[1], 'x'); // still running after the save landed
+            _exit(0);
+        }
+        close(told[1]);
+        close(go[0]);
+        char c = 0;
+        ASSERT_EQ(read(told[0], &c, 1), 1);
+        ASSERT_EQ(c, 'h');
+        ASSERT_EQ(kill(child, p.second), 0);
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        const std::string said = heard(told[0]);
+        close(told[0]);
+        close(go[1]);
+        const std::string end = ending(child);
+        const std::string name = std::string(strsignal(p.first)) + ", then " + strsignal(p.second);
+        EXPECT_EQ(said, "w") << name;
+        EXPECT_EQ(end, killed_by(p.second)) << name;
+        EXPECT_TRUE(file_holds(slot, first_half + second_half))
+            << name << ": the save is not whole";
+        EXPECT_EQ(entries(".", "*.tmp"), 0) << name;
+    }
+}
