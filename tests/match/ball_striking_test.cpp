@@ -1,4 +1,6 @@
 // Kicks, the offside picture of a pass, the tap pass and the pass questions.
+#include <string>
+
 #include "footballers_fixture.h"
 #include "match/ball_striking.h"
 
@@ -44,27 +46,66 @@ TEST_F(Striking, AssistBookkeepingAndTheKeeper)
     EXPECT_EQ(m->ball.last_touch_player, 0);
 }
 
+// Each rule of the offside picture decides its own case: the others would
+// flag the man. Written for the home side, which attacks toward y 92, and
+// played mirrored for the away side, which attacks toward y 1072.
 TEST_F(Striking, OffsideSnapshotFlags)
 {
-    // Home attacks toward 92; the away line is its second-last man.
-    park(pl(1, 0), 394, 100);
-    park(pl(1, 2), 300, 300);
-    loose_ball(394, 500);
-    park(pl(0, 5), 394, 505);
-    park(pl(0, 9), 350, 295);  // 5 beyond the line: offside
-    park(pl(0, 10), 450, 296); // 4 beyond: tight
-    park(pl(0, 8), 200, 582);  // on halfway: never
-    park(pl(0, 7), 250, 320);  // 20 short: nothing
-    kick_ball(m, 0, 5, 0, -1, 250, 10, 0, 1);
-    const OffsideSnapshot& o = m->offside;
-    EXPECT_EQ(o.armed, 1);
-    EXPECT_FLOAT_EQ(o.line_y, 300.0f);
-    EXPECT_EQ(o.offside[9], 1);
-    EXPECT_EQ(o.tight[10], 1);
-    EXPECT_EQ(o.offside[10], 0);
-    EXPECT_EQ(o.offside[8] + o.tight[8], 0);
-    EXPECT_EQ(o.offside[7] + o.tight[7], 0);
-    EXPECT_EQ(o.offside[5] + o.tight[5], 0);
+    const struct
+    {
+        const char* what;
+        float line, ball, mate; // y: the defenders' second-last man, the ball, the team-mate
+        bool mate_kicks;        // the team-mate is the kicker himself
+        bool mate_off;          // the team-mate is off the pitch
+        int offside, tight;
+    } cases[] = {
+        {"5 beyond the line", 300, 500, 295, false, false, 1, 0},
+        {"4 beyond: tight", 300, 500, 296, false, false, 0, 1},
+        {"9.5 short: tight", 300, 500, 309.5f, false, false, 0, 1},
+        {"10 short: nothing", 300, 500, 310, false, false, 0, 0},
+        {"20 short: nothing", 300, 500, 320, false, false, 0, 0},
+        // The line past halfway, the man well beyond it and ahead of the ball.
+        {"in his own half", 620, 700, 600, false, false, 0, 0},
+        {"on the halfway line", 620, 700, 582, false, false, 0, 0},
+        {"a unit into their half", 620, 700, 581, false, false, 1, 0},
+        // The ball itself beyond the line.
+        {"level with the ball", 300, 280, 280, false, false, 0, 0},
+        {"2 ahead of the ball", 300, 280, 278, false, false, 0, 0},
+        {"2.5 ahead of the ball", 300, 280, 277.5f, false, false, 1, 0},
+        {"behind the ball", 300, 280, 290, false, false, 0, 0},
+        {"the kicker", 300, 280, 270, true, false, 0, 0},
+        {"off the pitch", 300, 500, 295, false, true, 0, 0},
+    };
+    for (int t = 0; t < 2; t++)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (t == 0 ? ", home" : ", away"));
+            // Away positions mirror the home ones about the halfway line.
+            auto y = [t](float home_y) { return t == 0 ? home_y : 1164.0f - home_y; };
+            const int d = 1 - t;
+            park(pl(d, 0), 394, y(100));
+            for (int s = 1; s < MATCH_TEAM_PLAYERS; s++)
+                park(pl(d, s), 100.0f + 50.0f * (float)s, y(c.line));
+            for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
+                park(pl(t, s), 100.0f + 50.0f * (float)s, y(1000));
+            loose_ball(394, y(c.ball));
+            park(pl(t, 9), 350, y(c.mate));
+            pl(t, 9)->off_pitch = c.mate_off;
+            int kicker = 9;
+            if (!c.mate_kicks)
+            {
+                kicker = 5;
+                park(pl(t, 5), 394, y(c.ball + 5));
+            }
+            kick_ball(m, t, kicker, 0, t == 0 ? -1.0f : 1.0f, 250, 10, 0, 1);
+            const OffsideSnapshot& o = m->offside;
+            EXPECT_EQ(o.armed, 1);
+            EXPECT_EQ(o.passing_team, t);
+            EXPECT_FLOAT_EQ(o.line_y, y(c.line));
+            EXPECT_EQ(o.offside[9], c.offside);
+            EXPECT_EQ(o.tight[9], c.tight);
+            EXPECT_EQ(o.offside[kicker] + o.tight[kicker], 0);
+        }
     // Outside the phases of open play no picture is taken.
     m->phase = PHASE_CORNER;
     kick_ball(m, 0, 5, 0, -1, 250, 10, 0, 1);

@@ -55,3 +55,14 @@ inline uint64_t bytes_read_so_far()
     fclose(f);
     return got == 1 ? (uint64_t)rchar : NO_READ_COUNT;
 }
+
+// Bytes read since BEFORE (a bytes_read_so_far() taken earlier), or
+// NO_READ_COUNT when either count is missing: a check that little was read
+// then fails rather than passes for want of a count.
+inline uint64_t bytes_read_since(uint64_t before)
+{
+    const uint64_t now = bytes_read_so_far();
+    if (before == NO_READ_COUNT || now == NO_READ_COUNT)
+        return NO_READ_COUNT;
+    return now - before;
+}

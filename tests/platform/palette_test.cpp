@@ -10,13 +10,16 @@
 
 #include "platform/palette.h"
 #include "platform/video.h"
+#include "tests/game_folder.h"
 
 namespace
 {
 
+// Files go into the test's own game folder, removed with it even when a
+// check stops the test.
 std::string temp_path(const char* name)
 {
-    return std::string("/tmp/korvell_pal_") + std::to_string(getpid()) + "_" + name;
+    return std::string(game_folder_home()) + "/" + name;
 }
 
 std::string write_file(const char* name, const std::string& text)

@@ -9,6 +9,7 @@
 
 #include "platform/palette.h"
 #include "platform/png_write.h"
+#include "tests/game_folder.h"
 
 namespace
 {
@@ -27,6 +28,18 @@ std::vector<uint8_t> read_all(const std::string& path)
     return out;
 }
 
+// A path in the test's own game folder, removed with it even when a check
+// stops the test.
+std::string own_path(const char* name)
+{
+    return std::string(game_folder_home()) + "/" + name;
+}
+
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
 uint32_t be32(const uint8_t* p)
 {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
@@ -40,17 +53,13 @@ TEST(PngWrite, ChecksumOfTheStandardCheckString)
 
 TEST(PngWrite, TwoByTwoIndexedPictureLaidOutByteForByte)
 {
-    char path[] = "/tmp/korvell_png_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = own_path("indexed.png");
     Palette pal = {};
     pal.rgb[1][0] = 63; // red at full intensity
     pal.rgb[4][2] = 32;
     const uint8_t pixels[4] = {1, 2, 3, 4};
-    ASSERT_EQ(png_write_indexed(path, pixels, 2, 2, &pal), 1);
+    ASSERT_EQ(png_write_indexed(path.c_str(), pixels, 2, 2, &pal), 1);
     const std::vector<uint8_t> f = read_all(path);
-    unlink(path);
 
     ASSERT_EQ(f.size(), 8u + (12 + 13) + (12 + 768) + (12 + 2 + 5 + 6 + 4) + 12);
     const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -82,14 +91,10 @@ TEST(PngWrite, TwoByTwoIndexedPictureLaidOutByteForByte)
 
 TEST(PngWrite, OneByTwoRgbaPictureWithoutPalette)
 {
-    char path[] = "/tmp/korvell_png_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = own_path("rgba.png");
     const uint8_t px[8] = {10, 20, 30, 255, 1, 2, 3, 4};
-    ASSERT_EQ(png_write_rgba(path, px, 1, 2), 1);
+    ASSERT_EQ(png_write_rgba(path.c_str(), px, 1, 2), 1);
     const std::vector<uint8_t> f = read_all(path);
-    unlink(path);
     ASSERT_EQ(f.size(), 8u + (12 + 13) + (12 + 2 + 5 + 10 + 4) + 12);
     const uint8_t* ihdr = f.data() + 8;
     EXPECT_EQ(be32(ihdr + 8), 1u);
@@ -100,8 +105,10 @@ TEST(PngWrite, OneByTwoRgbaPictureWithoutPalette)
     EXPECT_EQ(memcmp(idat + 4, "IDAT", 4), 0);
     const uint8_t rows[10] = {0, 10, 20, 30, 255, 0, 1, 2, 3, 4};
     EXPECT_EQ(memcmp(idat + 8 + 2 + 5, rows, 10), 0);
-    EXPECT_EQ(png_write_rgba("/tmp/korvell_never.png", nullptr, 1, 1), 0);
-    EXPECT_EQ(png_write_rgba("/tmp/korvell_never.png", px, 1, 0), 0);
+    const std::string never = own_path("never.png");
+    EXPECT_EQ(png_write_rgba(never.c_str(), nullptr, 1, 1), 0);
+    EXPECT_EQ(png_write_rgba(never.c_str(), px, 1, 0), 0);
+    EXPECT_FALSE(exists(never));
 }
 
 TEST(PngWrite, RefusesBadArgumentsAndAnUnwritablePath)
@@ -109,9 +116,11 @@ TEST(PngWrite, RefusesBadArgumentsAndAnUnwritablePath)
     Palette pal = {};
     const uint8_t px[1] = {0};
     EXPECT_EQ(png_write_indexed("/nonexistent-dir/x.png", px, 1, 1, &pal), 0);
-    EXPECT_EQ(png_write_indexed("/tmp/korvell_never.png", nullptr, 1, 1, &pal), 0);
-    EXPECT_EQ(png_write_indexed("/tmp/korvell_never.png", px, 0, 1, &pal), 0);
-    EXPECT_EQ(png_write_indexed("/tmp/korvell_never.png", px, 1, 1, nullptr), 0);
+    const std::string never = own_path("never.png");
+    EXPECT_EQ(png_write_indexed(never.c_str(), nullptr, 1, 1, &pal), 0);
+    EXPECT_EQ(png_write_indexed(never.c_str(), px, 0, 1, &pal), 0);
+    EXPECT_EQ(png_write_indexed(never.c_str(), px, 1, 1, nullptr), 0);
+    EXPECT_FALSE(exists(never));
 }
 
 } // namespace

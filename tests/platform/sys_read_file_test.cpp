@@ -228,10 +228,10 @@ TEST_F(SysReadFile, GuardedOpenRefusesAtOnceWithoutReading)
                 SysReadResult r = SYS_READ_OK;
                 uint64_t size = 99;
                 FILE* f = sys_open_read(p.c_str(), 1024, &r, &size);
-                const uint64_t after = bytes_read_so_far();
+                const uint64_t read = bytes_read_since(before);
                 if (f || size != 0)
                     return 100;
-                if (before == NO_READ_COUNT || after == NO_READ_COUNT || after - before > 4096)
+                if (read > 4096)
                     return 101; // something was read
                 return (int)r;
             });

@@ -428,7 +428,7 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
                 const uint64_t before = bytes_read_so_far();
                 if (load_highlight_reel(1, &g_loaded_reel) != 0 || g_loaded_reel.loaded)
                     return 1;
-                if (bytes_read_so_far() - before > 4096) // the counter's own read: a few hundred
+                if (bytes_read_since(before) > 4096) // the counter's own read: a few hundred
                     return 2;
                 if (list_highlight_reels() != 1 || g_reel_list[0].slot != 0)
                     return 3;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -83,8 +84,10 @@ struct Data3dTest : ::testing::Test
     }
     void TearDown() override
     {
+        // A capture still open here was cut short by a failed check, whose
+        // message is in it: shown, not dropped.
         if (capturing)
-            testing::internal::GetCapturedStdout();
+            fputs(testing::internal::GetCapturedStdout().c_str(), stdout);
         data3d_reset_all();
     }
     void start_log()

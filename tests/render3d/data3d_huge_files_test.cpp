@@ -550,20 +550,23 @@ TEST_F(Data3dTest, DataFilesSwappedForPipesWhileReadNeverHoldTheLoad)
     int loaded[READERS] = {}, refused[READERS] = {};
     {
         NeverEnds guard("a load beside swapped pipes");
-        start_log();
         for (int round = 0;; round++)
         {
             int met_both = 0;
             for (int i = 0; i < READERS; i++)
                 met_both += loaded[i] > 0 && refused[i] > 0;
-            if (met_both == READERS && round >= 100)
-                break;
+            if ((met_both == READERS && round >= 100) || HasFailure())
+                break; // enough rounds, or one round's failures are shown
             data3d_reset_all();
+            // The loaders' lines are captured; the checks below print
+            // outside the capture, so a failure says what differed.
+            start_log();
             load_texture_kind(TEXTURE_KINDS[0]);
             load_normal_maps();
             mat_load_particle_textures();
             terrain_load_maps();
             mat_load_cml_overrides();
+            log();
 
             // Whatever loaded holds the file's own bytes.
             const uint8_t* got[READERS - 1] = {
@@ -583,7 +586,6 @@ TEST_F(Data3dTest, DataFilesSwappedForPipesWhileReadNeverHoldTheLoad)
             (from_file ? loaded : refused)[READERS - 1]++;
             EXPECT_EQ(g_materials.alpha[0], from_file ? 9 : 255);
         }
-        log();
         stop = true;
         swapper.join();
     }

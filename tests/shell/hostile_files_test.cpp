@@ -231,11 +231,11 @@ int check_read(const Reader& r, const Place& p)
     console_reset("hostile files");
     const uint64_t before = bytes_read_so_far();
     const int got = r.read();
-    const uint64_t after = bytes_read_so_far();
+    const uint64_t read = bytes_read_since(before);
     if (got != p.taken)
         return 10 + got;
     // A file passed over is not read: reading the counter costs a few hundred.
-    if (!p.taken && (before == NO_READ_COUNT || after == NO_READ_COUNT || after - before > 4096))
+    if (!p.taken && read > 4096)
         return 20;
     // Named, once or more, and nothing else.
     const std::string want = p.reason ? std::string("Skipped ") + r.logged + ": " + p.reason : "";

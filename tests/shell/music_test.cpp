@@ -2,9 +2,13 @@
 // playlist, missing tracks are skipped, F9 and F10, and quick changes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -251,11 +255,28 @@ TEST_F(Music, ChangesInQuickSuccessionLeaveNothingOfTheEarlierTracks)
     EXPECT_EQ(peak(512), 0);
 }
 
+// Whether the thread whose /proc system-call file is PATH waits in a futex
+// (a lock held elsewhere): 1 or 0, and -1 when the system does not tell.
+// Plain reads: the allocator's own lock is never taken here.
+int waits_on_a_lock(const char* path)
+{
+    char line[64];
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    const ssize_t n = read(fd, line, sizeof(line) - 1);
+    close(fd);
+    if (n <= 0)
+        return -1;
+    line[n] = 0;
+    return strncmp(line, "running", 7) != 0 && atoi(line) == SYS_futex;
+}
 
 // The mixer's feeder thread may be reading the fading track at the moment a
 // new track is started. Here a stand-in feeder holds the mixer lock with the
-// old track's data in hand, as the real one does inside a mix pass: the start
-// must wait for it before that data is freed.
+// old track's data in hand, as the real one does inside a mix pass, until
+// the start waits for that lock: by then a start that freed the data
+// without waiting has freed it.
 TEST_F(Music, ATrackStartWaitsForTheFeederBeforeFreeingTheFadingTrack)
 {
     write_track(0, 255);
@@ -264,8 +285,10 @@ TEST_F(Music, ATrackStartWaitsForTheFeederBeforeFreeingTheFadingTrack)
     enter(SCREEN_MAIN_MENU);
     enter(SCREEN_FRIENDLY_SETUP); // track 0 is the fade tail now
 
-    std::atomic<int> holding{0};
-    int changed = 0;
+    char starter[64];
+    snprintf(starter, sizeof(starter), "/proc/self/task/%ld/syscall", (long)syscall(SYS_gettid));
+    std::atomic<int> holding{0}, started{0};
+    int changed = 0, waited = 0;
     uint32_t length = 0;
     std::thread feeder(
         [&]
@@ -275,7 +298,15 @@ TEST_F(Music, ATrackStartWaitsForTheFeederBeforeFreeingTheFadingTrack)
             const uint8_t* data = fading->data;
             length = fading->length;
             holding = 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The limit only tells a start that never comes from one that does.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!started && std::chrono::steady_clock::now() < limit)
+            {
+                waited = waits_on_a_lock(starter);
+                if (waited != 0)
+                    break;
+                std::this_thread::yield();
+            }
             for (uint32_t i = 0; i < length; i++)
                 changed += data[i] != 255;
             mix_unlock();
@@ -283,7 +314,10 @@ TEST_F(Music, ATrackStartWaitsForTheFeederBeforeFreeingTheFadingTrack)
     while (!holding)
         std::this_thread::yield();
     enter(SCREEN_MAIN_MENU); // track 2 goes into track 0's buffer
+    started = 1;
     feeder.join();
+    EXPECT_EQ(waited, 1) << "0: the start went on without waiting for the mixer lock; "
+                            "-1: the system does not show what a thread waits for";
     EXPECT_EQ(length, 30000u);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(voice7(), 2);

@@ -256,10 +256,26 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
     auto live = [](const Picture& p)
     { return shows_text(p, 204, 9, "1ST", 1) && shows_text(p, 250, 26, "15:00 CLR", 1); };
     ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, live));
-    // Player 1 runs right for two seconds.
+    // Player 1 holds right until his man is over the right touchline: the
+    // pitch radar then shows a marker in the home shirt colour (the
+    // scoreboard's kit block) in its column beyond the touchline, where
+    // nobody stands at the kick-off.
+    const Picture kick_off = pl.look();
+    ASSERT_GT(kick_off.scale, 0);
+    uint8_t home[3];
+    memcpy(home, kick_off.at(59, 12), 3);
+    auto home_beyond_right_touchline = [&](const Picture& p)
+    {
+        for (int y = 174; p.scale > 0 && y <= 233; y++)
+            if (same(p.at(314, y), home))
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(home_beyond_right_touchline(kick_off));
     ASSERT_TRUE(pl.xdo("keydown", "Right"));
-    usleep(2000 * 1000);
+    const bool ran = pl.wait_for(SCREEN_WAIT_S, home_beyond_right_touchline);
     ASSERT_TRUE(pl.xdo("keyup", "Right"));
+    ASSERT_TRUE(ran) << "the radar never showed a home player beyond the right touchline";
 
     // The rest of the match runs by itself to the full-time report.
     auto report = [](const Picture& p)

@@ -427,7 +427,8 @@ TEST_F(WorldKdb, HostileWorldFilesGiveTheBuiltInWorld)
         g_progress_calls.clear();
         const uint64_t before = bytes_read_so_far();
         EXPECT_EQ(load_as_a_player(c, p, p), 0);
-        EXPECT_LT(bytes_read_so_far() - before, 4096u) << "it read what it refused";
+        EXPECT_LT(bytes_read_since(before), 4096u)
+            << "it read what it refused, or the system gave no count of the bytes read";
         EXPECT_EQ(skipped_lines(), skipped_line(c, p));
         EXPECT_EQ(g_progress_calls.size(), c.unopened ? 0u : 1u); // the file's own step
         ASSERT_EQ(g_world_db.club_count, c.unopened ? 0 : 2);
@@ -466,7 +467,8 @@ TEST_F(WorldKdb, HostileRosterFilesLeaveGeneratedSquads)
         std::string p = place_hostile("PLAYERS.KDB", c.kind, head, c.size);
         const uint64_t before = bytes_read_so_far();
         EXPECT_EQ(load_as_a_player(c, world, p), 1);
-        EXPECT_LT(bytes_read_so_far() - before, 4096u) << "it read what it refused";
+        EXPECT_LT(bytes_read_since(before), 4096u)
+            << "it read what it refused, or the system gave no count of the bytes read";
         EXPECT_EQ(skipped_lines(), skipped_line(c, p));
         ASSERT_EQ(g_world_db.club_count, 3);
         for (int i = 0; i < 3; i++)
