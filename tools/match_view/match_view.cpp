@@ -16,11 +16,12 @@
 //   match_view reels COUNT
 //       plays COUNT matches, each with a staged goal, and saves each one's
 //       highlight reel as the game does (the archive then lists them);
-//   match_view still COUNT [minutes]
+//   match_view still COUNT [minutes] [builtin]
 //       plays COUNT friendlies headless at 30 steps a second, over varied
 //       clubs, seeds and weather, once with the home side human and no key
 //       down and once computer against computer, and prints for each the
-//       longest stretch in which play stood still, then the spread.
+//       longest stretch in which play stood still, then the spread; with
+//       "builtin" between the two built-in clubs, as the match tests do.
 //
 // Run from the build folder (it reads ASSTS/). The away side is the next club.
 // A last argument of 1 sets the match up with the user as the referee (his
@@ -172,46 +173,34 @@ static void print_spread(const char* label, float* still, int count)
            still[p90 < 0 ? 0 : p90], still[count - 1], over, count);
 }
 
-// One friendly as the shell sets it up; `human` gives the home side to a
-// player who touches nothing. Returns the longest still stretch.
-static float play_still_friendly(int k, int human, int minutes)
+// One friendly of the series, printed with its score and the longest
+// stretch in which play stood still.
+static float print_still_friendly(int k, int human, int minutes)
 {
-    const int count = g_world_db.club_count;
-    const int home = (k * 37) % count;
-    const int away = (home + 1 + (k * 11) % (count - 1)) % count;
-    const uint32_t seed = 0x13579BDFu + 104729u * (uint32_t)k;
-    MatchRandomState rs{seed, (uint8_t)(seed >> 24)};
-    match_random_restore(&rs);
-    const Club* hc = world_club(&g_world_db, home);
-    const Club* ac = world_club(&g_world_db, away);
-    setup_match(&g_match, &g_world_db, home, away, hc ? hc->formation : 0, ac ? ac->formation : 0,
-                human ? CONTROL_PLAY_AND_COACH : CONTROL_CPU, CONTROL_CPU, minutes, 0);
-    set_match_conditions(&g_match, k % 4, 13 + k % 9, 0);
-    const PlayerInput none{};
     StillMeter meter;
-    play_measured_match(&g_match, &none, &none, 1.0f / 30.0f, &meter);
+    const float still = play_still_friendly(&g_match, &g_world_db, k, human != 0, minutes, &meter);
     const TeamState* t = g_match.teams;
     const float total = t[0].possession + t[1].possession;
     printf("%2d %s %s-%s %d-%d shots %d-%d possession %3.0f%%: still %5.1f s from %4.1f'\n", k,
            human ? "idle" : "cpu ", t[0].code, t[1].code, t[0].goals, t[1].goals, t[0].shots,
-           t[1].shots, total > 0.0f ? 100.0f * t[0].possession / total : 0.0f, meter.longest,
+           t[1].shots, total > 0.0f ? 100.0f * t[0].possession / total : 0.0f, still,
            meter.longest_clock);
-    return meter.longest;
+    return still;
 }
 
-static int run_still(int count, int minutes)
+static int run_still(int count, int minutes, int builtin)
 {
     if (count < 1 || count > 1000)
         return 2;
     if (!world_db_alloc(&g_world_db))
         return 1;
-    if (!load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB"))
+    if (builtin || !load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB"))
         build_fallback_world();
     static float idle[1000], cpu[1000];
     for (int k = 0; k < count; k++)
     {
-        idle[k] = play_still_friendly(k, 1, minutes);
-        cpu[k] = play_still_friendly(k, 0, minutes);
+        idle[k] = print_still_friendly(k, 1, minutes);
+        cpu[k] = print_still_friendly(k, 0, minutes);
     }
     print_spread("home side idle", idle, count);
     print_spread("computer v computer", cpu, count);
@@ -310,7 +299,8 @@ int main(int argc, char** argv)
     if (argc >= 3 && strcmp(argv[1], "reels") == 0)
         return run_reels(atoi(argv[2]));
     if (argc >= 3 && strcmp(argv[1], "still") == 0)
-        return run_still(atoi(argv[2]), argc > 3 ? atoi(argv[3]) : 3);
+        return run_still(atoi(argv[2]), argc > 3 ? atoi(argv[3]) : 3,
+                         argc > 4 && strcmp(argv[4], "builtin") == 0);
     if (argc >= 3 && strcmp(argv[1], "png") == 0)
     {
         s_referee = argc > 7 && atoi(argv[7]) == 1;
@@ -323,7 +313,7 @@ int main(int argc, char** argv)
             "       %s png OUT.png [seconds] [weather] [hour] [club] [referee]\n"
             "       %s replay goal|var [seconds]\n"
             "       %s reels COUNT\n"
-            "       %s still COUNT [minutes]\n",
+            "       %s still COUNT [minutes] [builtin]\n",
             argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }
