@@ -389,6 +389,12 @@ int32_t law_goal_line(MatchRecord* m, float y0)
             score_goal(m, scorer);
         return 1;
     }
+    // The woodwork turns back a ball in flight. A ball at a player's feet
+    // carried over the line beside a post is out like any other; set back
+    // in front of the line every tick it would stay glued there, out of
+    // every opponent's reach.
+    if (!ball_is_loose(b))
+        return 0;
     float back = top ? 1.0f : -1.0f; // into the pitch
     if (mouth && b->z < 33.5f)
     {

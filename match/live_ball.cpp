@@ -406,6 +406,10 @@ static void gain_possession(MatchRecord* m, int32_t t, int32_t slot)
     }
     else if (slot > 0)
     {
+        // The shield covers the moment of bringing a loose ball under
+        // control; a ball taken over from a team-mate's feet brings none,
+        // or two men standing together would keep it from every opponent.
+        bool from_mate = !ball_is_loose(b);
         float c = skill(p, SKILL_CT);
         float gy = side->attack_dir < 0 ? 92.0f : 1072.0f;
         float dx = p->x - 394.0f, dy = p->y - gy;
@@ -416,7 +420,8 @@ static void gain_possession(MatchRecord* m, int32_t t, int32_t slot)
             p->control_timer += 0.035f;
         else if (weather == WEATHER_SNOWY)
             p->control_timer += 0.045f;
-        p->shield_timer = 0.26f + 0.048f * c;
+        if (!from_mate)
+            p->shield_timer = 0.26f + 0.048f * c;
         p->decision_cooldown = near_goal ? clamp_f32(0.14f - 0.012f * c, 0.05f, 0.14f)
                                          : clamp_f32(0.36f - 0.03f * c, 0.14f, 0.34f);
     }
@@ -507,6 +512,10 @@ static int32_t run_touches(MatchRecord* m, float x0, float y0)
             if (!loose && b->owner_player == 0)
                 return 0;
             if (!loose && b->owner_team == t && b->owner_player == s)
+                continue;
+            // A goalkeeper never takes his team-mate's ball into his hands:
+            // that would be handling anywhere, back passes included.
+            if (!loose && b->owner_team == t && s == 0)
                 continue;
             float R, H;
             reach_of(m, t, s, p, &R, &H);

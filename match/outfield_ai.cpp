@@ -926,10 +926,12 @@ static void outfield_off_ball(AiCall* c, int32_t is_chaser, int32_t is_second, i
     }
     else if (!c->in_poss && is_chaser && loose)
     {
-        // d. Go for the loose ball.
+        // d. Go for the loose ball. The point ahead of it stays off the
+        // lines, but never short of the ball itself: one that stopped by a
+        // line must still be within his reach.
         float k = clamp_f32(dist(p->x, p->y, b->x, b->y) / (c->V + 90.0f), 0.05f, 0.34f);
-        tx = clamp_f32(b->x + k * b->vx, 94.0f, 694.0f);
-        ty = clamp_f32(b->y + k * b->vy, 102.0f, 1062.0f);
+        tx = clamp_f32(b->x + k * b->vx, fminf(94.0f, b->x), fmaxf(694.0f, b->x));
+        ty = clamp_f32(b->y + k * b->vy, fminf(102.0f, b->y), fmaxf(1062.0f, b->y));
         run = true;
         first = true;
     }

@@ -393,3 +393,36 @@ TEST(Laws, GoalPostsBarAndTheBallOut)
         }
     }
 }
+
+TEST(Laws, BallAtTheFeetCarriedOverTheLineBesideAPostIsOut)
+{
+    // An away defender stands beside his right post, pushed up to his goal
+    // line, facing out of the pitch with the ball at his feet: he carries
+    // it over the line. It is out, not set back in front of the line by the
+    // post tick after tick, out of every opponent's reach.
+    {
+        StagedMatch s;
+        ASSERT_EQ(s.m->teams[1].attack_dir, 1); // away defends the goal at y 92
+        s.on(1, 3, 448, 94, 0, -1);
+        s.m->ball.owner_team = 1;
+        s.m->ball.owner_player = 3;
+        s.m->ball.last_touch_team = 1;
+        s.m->ball.last_touch_player = 3;
+        s.ball(448, 94, 0, 0, 0, 0);
+        for (int i = 0; i < 20 && s.m->phase == PHASE_PLAY; i++)
+            update_live_ball(s.m, DT);
+        ASSERT_EQ(s.m->phase, PHASE_STOPPAGE);
+        EXPECT_EQ(s.m->stoppage.kind, STOPPAGE_CORNER);
+        EXPECT_EQ(s.m->stoppage.restart_team, 0);
+    }
+
+    // Struck at the same post, the ball still comes back off it.
+    StagedMatch s;
+    s.ball(448, 95, 10, 0, -200, BALL_GRAVITY * DT);
+    s.m->ball.last_touch_team = 0;
+    s.m->ball.last_touch_player = 9;
+    update_live_ball(s.m, DT);
+    EXPECT_EQ(s.m->phase, PHASE_PLAY);
+    EXPECT_EQ(s.m->ball.y, 95.0f);
+    EXPECT_GT(s.m->ball.vy, 130.0f);
+}

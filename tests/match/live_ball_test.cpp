@@ -1,6 +1,6 @@
 // The live ball in small staged situations: flight, bounce and roll by
 // weather, curl and topspin, the trail, the carried ball, winning and
-// shielding it, and the goalkeeper's handling.
+// shielding it, team-mates standing on it, and the goalkeeper's handling.
 #include "laws_fixture.h"
 
 static const float DT = 0.05f;
@@ -164,6 +164,86 @@ TEST(LiveBall, WinningAndShieldingTheBall)
     EXPECT_EQ(away->control_timer, 0.0f);
     EXPECT_EQ(away->shield_timer, 0.0f);
     EXPECT_EQ(s.m->phase, PHASE_PLAY); // he reached the ball: no foul
+}
+
+// The timers the match tick counts down before the ball's step.
+static void count_down_touch_timers(MatchRecord* m, float dt)
+{
+    for (int t = 0; t < 2; t++)
+        for (int s = 0; s < MATCH_TEAM_PLAYERS; s++)
+        {
+            PlayerState* p = &m->teams[t].players[s];
+            float* timers[] = {&p->touch_cooldown, &p->stagger_timer, &p->control_timer,
+                               &p->shield_timer};
+            for (float* timer : timers)
+                if (*timer > 0.0f)
+                    *timer -= dt;
+        }
+}
+
+TEST(LiveBall, GoalkeeperLeavesATeamMatesBallAtHisFeet)
+{
+    // A team-mate stands on the ball right in front of his keeper, as an
+    // idle player does after the keeper's throw; in the box or outside it,
+    // the keeper never takes it into his hands.
+    struct Case
+    {
+        const char* name;
+        float keeper_y;
+    } cases[] = {{"in his box", 1060}, {"outside his box", 900}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StagedMatch s;
+        ASSERT_EQ(s.m->teams[0].attack_dir, -1); // home defends the goal at y 1072
+        // Set, the keeper reaches his farthest; his team-mate faces him with
+        // the ball between them.
+        PlayerState* k = s.on(0, 0, 394, c.keeper_y, 0, -1);
+        k->keeper_set = 100;
+        s.on(0, 4, 394, c.keeper_y - 17, 0, 1);
+        s.m->ball.owner_team = 0;
+        s.m->ball.owner_player = 4;
+        s.ball(394, c.keeper_y - 9.5f, 0, 0, 0, 0);
+        for (int i = 0; i < 40; i++)
+        {
+            count_down_touch_timers(s.m, DT);
+            update_live_ball(s.m, DT);
+        }
+        EXPECT_EQ(s.m->ball.owner_team, 0);
+        EXPECT_EQ(s.m->ball.owner_player, 4);
+        EXPECT_EQ(s.m->ball.z, 0.0f);
+        EXPECT_NE(k->keeper_mode, 3);
+    }
+}
+
+TEST(LiveBall, TeamMatesStandingOnTheBallLoseItToTheOpponentBesideThem)
+{
+    // Two home players stand still with the ball between them, one of them
+    // just having brought it under control; an away man stands beside it.
+    // A team-mate may take the ball over, but no handing it to and fro
+    // keeps it from the opponent for more than a moment.
+    StagedMatch s;
+    PlayerState* owner = s.on(0, 4, 400, 500, 1, 0);
+    s.on(0, 5, 415, 500, -1, 0);
+    s.on(1, 9, 408, 509, 0, -1);
+    s.m->ball.owner_team = 0;
+    s.m->ball.owner_player = 4;
+    s.m->ball.last_touch_team = 0;
+    s.m->ball.last_touch_player = 4;
+    owner->shield_timer = 0.26f + 0.048f * (float)owner->skills[SKILL_CT];
+    s.ball(407.5f, 500, 0, 0, 0, 0);
+    float won_after = -1.0f;
+    for (int i = 0; i < 60 && won_after < 0.0f; i++)
+    {
+        count_down_touch_timers(s.m, DT);
+        update_live_ball(s.m, DT);
+        if (s.m->ball.owner_team == 1)
+            won_after = (float)(i + 1) * DT;
+    }
+    EXPECT_GT(won_after, 0.0f) << "the home pair kept the ball for 3 s";
+    // No longer than the shield the owner had when it started.
+    EXPECT_LE(won_after, 0.26f + 0.048f * 7.0f + DT);
+    EXPECT_EQ(s.m->ball.owner_player, 9);
 }
 
 TEST(LiveBall, GoalkeeperCatchesParriesPunchesAndPlaysAway)

@@ -145,6 +145,9 @@ static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false,
             keep_ball_untouched(m);
         if (m->phase == PHASE_REPLAY || m->phase == PHASE_SUBSTITUTIONS)
             r.stopped_ticks++;
+        // The Play step keeps the players on the pitch; a tick in which a
+        // restart was taken ran the set piece's step instead.
+        const bool played_on = m->phase == PHASE_PLAY;
         kv_sim_update(m, nullptr, nullptr, dt);
         watch->tick(m);
         if (m->phase == PHASE_SHOOTOUT)
@@ -192,7 +195,7 @@ static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false,
                 EXPECT_TRUE(player_floats_finite(&p)) << t << " " << s;
                 EXPECT_GE(p.stamina, 0.0f);
                 EXPECT_LE(p.stamina, 1.0f);
-                if (m->phase == PHASE_PLAY && !p.off_pitch)
+                if (played_on && m->phase == PHASE_PLAY && !p.off_pitch)
                 {
                     EXPECT_GE(p.x, 72.0f);
                     EXPECT_LE(p.x, 716.0f);

@@ -336,3 +336,40 @@ TEST_F(OutfieldAi, SecondChaserCoversAndSupportFindsSpace)
             << s;
     }
 }
+
+TEST_F(OutfieldAi, ChaserReachesABallAtRestByEveryLine)
+{
+    // A ball that stopped just inside a touchline or a goal line is still in
+    // play: whole ticks of a computer side whose chaser has it to himself
+    // (the other side's outfield players are off, so nobody bumps him
+    // nearer), and he must get to it.
+    struct Case
+    {
+        const char* name;
+        float x, y;
+    } cases[] = {
+        {"by the right touchline", 705, 500},
+        {"by the left touchline", 83, 700},
+        {"by the bottom goal line, wide", 600, 1074},
+        {"by the top goal line, wide", 200, 89},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        match_random_restore(&saved); // every case from the same start
+        SetUp();
+        for (int s = 1; s < MATCH_TEAM_PLAYERS; s++)
+            pl(1, s)->off_pitch = 1;
+        loose_ball(c.x, c.y);
+        m->ball.last_touch_team = -1;
+        m->ball.last_touch_player = -1;
+        int ticks = 0;
+        while (ticks < 8 * 30 && m->ball.last_touch_team < 0)
+        {
+            kv_sim_update(m, nullptr, nullptr, 1.0f / 30.0f);
+            ticks++;
+        }
+        EXPECT_EQ(m->ball.last_touch_team, 0) << "nobody reached it in 8 s";
+        EXPECT_EQ(m->phase, PHASE_PLAY);
+    }
+}

@@ -15,11 +15,18 @@
 //       incident opened on the pitchside VAR monitor;
 //   match_view reels COUNT
 //       plays COUNT matches, each with a staged goal, and saves each one's
-//       highlight reel as the game does (the archive then lists them).
+//       highlight reel as the game does (the archive then lists them);
+//   match_view still COUNT [minutes] [builtin]
+//       plays COUNT friendlies headless at 30 steps a second, over varied
+//       clubs, seeds and weather, once with the home side human and no key
+//       down and once computer against computer, and prints for each the
+//       longest stretch in which play stood still, then the spread; with
+//       "builtin" between the two built-in clubs, as the match tests do.
 //
 // Run from the build folder (it reads ASSTS/). The away side is the next club.
 // A last argument of 1 sets the match up with the user as the referee (his
 // panel and headset lines show; nobody steers him, so he stands still).
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,6 +50,7 @@
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "world/world_db.h"
+#include "tests/match/still_play.h"
 
 static uint8_t s_picture[320 * 240];
 
@@ -145,6 +153,61 @@ static int run_reels(int count)
     return 0;
 }
 
+// ---- how long play stands still --------------------------------------------------
+
+static int compare_floats(const void* a, const void* b)
+{
+    const float x = *(const float*)a, y = *(const float*)b;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+static void print_spread(const char* label, float* still, int count)
+{
+    qsort(still, (size_t)count, sizeof(float), compare_floats);
+    int over = 0;
+    for (int i = 0; i < count; i++)
+        over += still[i] > 15.0f;
+    const int p90 = (int)ceilf(0.9f * (float)count) - 1;
+    printf("%s: median %.1f s, 90th percentile %.1f s, worst %.1f s, %d of %d over 15 s\n", label,
+           count % 2 ? still[count / 2] : 0.5f * (still[count / 2 - 1] + still[count / 2]),
+           still[p90 < 0 ? 0 : p90], still[count - 1], over, count);
+}
+
+// One friendly of the series, printed with its score and the longest
+// stretch in which play stood still.
+static float print_still_friendly(int k, int human, int minutes)
+{
+    StillMeter meter;
+    const float still = play_still_friendly(&g_match, &g_world_db, k, human != 0, minutes, &meter);
+    const TeamState* t = g_match.teams;
+    const float total = t[0].possession + t[1].possession;
+    printf("%2d %s %s-%s %d-%d shots %d-%d possession %3.0f%%: still %5.1f s from %4.1f'\n", k,
+           human ? "idle" : "cpu ", t[0].code, t[1].code, t[0].goals, t[1].goals, t[0].shots,
+           t[1].shots, total > 0.0f ? 100.0f * t[0].possession / total : 0.0f, still,
+           meter.longest_clock);
+    return still;
+}
+
+static int run_still(int count, int minutes, int builtin)
+{
+    if (count < 1 || count > 1000)
+        return 2;
+    if (!world_db_alloc(&g_world_db))
+        return 1;
+    if (builtin || !load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB"))
+        build_fallback_world();
+    static float idle[1000], cpu[1000];
+    for (int k = 0; k < count; k++)
+    {
+        idle[k] = print_still_friendly(k, 1, minutes);
+        cpu[k] = print_still_friendly(k, 0, minutes);
+    }
+    print_spread("home side idle", idle, count);
+    print_spread("computer v computer", cpu, count);
+    world_db_free(&g_world_db);
+    return 0;
+}
+
 static int run_png(const char* out, float seconds, int weather, int hour, int club)
 {
     if (!palette_load_text("ASSTS/PAL/DARURO.PAL"))
@@ -235,6 +298,9 @@ int main(int argc, char** argv)
     }
     if (argc >= 3 && strcmp(argv[1], "reels") == 0)
         return run_reels(atoi(argv[2]));
+    if (argc >= 3 && strcmp(argv[1], "still") == 0)
+        return run_still(atoi(argv[2]), argc > 3 ? atoi(argv[3]) : 3,
+                         argc > 4 && strcmp(argv[4], "builtin") == 0);
     if (argc >= 3 && strcmp(argv[1], "png") == 0)
     {
         s_referee = argc > 7 && atoi(argv[7]) == 1;
@@ -246,7 +312,8 @@ int main(int argc, char** argv)
             "usage: %s window [seconds] [weather] [hour] [club] [referee]\n"
             "       %s png OUT.png [seconds] [weather] [hour] [club] [referee]\n"
             "       %s replay goal|var [seconds]\n"
-            "       %s reels COUNT\n",
-            argv[0], argv[0], argv[0], argv[0]);
+            "       %s reels COUNT\n"
+            "       %s still COUNT [minutes] [builtin]\n",
+            argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }
