@@ -391,6 +391,16 @@ static bool make_no_watch(NoWatch how)
     return listener >= 0 && fcntl(listener, F_SETFD, 0) == 0;
 }
 
+// The inner run's output as a failure shows it: its skip marks would make
+// ctest count this test as skipped.
+static std::string without_skip_marks(std::string text)
+{
+    for (size_t at = text.find("[  SKIPPED ]"); at != std::string::npos;
+         at = text.find("[  SKIPPED ]", at))
+        text.replace(at, 12, "[  skipped ]");
+    return text;
+}
+
 TEST(ProgramQuit, WhereOpensCannotBeHeldTheQuitTestsSaySoAndSkip)
 {
     SKIP_UNLESS_OPENS_CAN_BE_HELD();
@@ -439,19 +449,20 @@ TEST(ProgramQuit, WhereOpensCannotBeHeldTheQuitTestsSaySoAndSkip)
         run.pid = pid;
         const int code = wait_program(run, NEVER_ENDS_MS);
         const std::string text = read_all(out_path);
+        const std::string shown = without_skip_marks(text);
         remove(out_path.c_str());
         ASSERT_NE(code, 125) << c.name << ": the filter could not be set";
-        EXPECT_EQ(code, 0) << c.name << "\n" << text;
-        EXPECT_EQ(text.find("[  FAILED  ]"), std::string::npos) << c.name << "\n" << text;
+        EXPECT_EQ(code, 0) << c.name << "\n" << shown;
+        EXPECT_EQ(text.find("[  FAILED  ]"), std::string::npos) << c.name << "\n" << shown;
         for (const char* t : quit_tests)
         {
             const std::string line = std::string("[  SKIPPED ] ProgramQuit.") + t;
-            EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << t << "\n" << text;
+            EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << t << "\n" << shown;
         }
         size_t said = 0;
         for (size_t at = text.find(c.said); at != std::string::npos; at = text.find(c.said, at + 1))
             said++;
         EXPECT_EQ(said, std::size(quit_tests))
-            << c.name << ": the reason, once for each test\n" << text;
+            << c.name << ": the reason, once for each test\n" << shown;
     }
 }
