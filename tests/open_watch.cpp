@@ -162,53 +162,6 @@ static int receive_listener(int sock, WatchSetUp* s)
     return fd;
 }
 
-bool open_watch_available(std::string* why)
-{
-#if !defined(__x86_64__)
-    *why = "the open filter is written for x86-64";
-    return false;
-#else
-    int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
-    {
-        *why = "no socket pair";
-        return false;
-    }
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0)
-    {
-        // Killed for asking, it leaves no core in the test's folder.
-        struct rlimit no_core = {0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
-        WatchSetUp s;
-        int listener = watch_set_filter(&s);
-        send_listener(sv[1], listener, s);
-        _exit(0);
-    }
-    close(sv[1]);
-    WatchSetUp s;
-    int listener = pid > 0 ? receive_listener(sv[0], &s) : -1;
-    close(sv[0]);
-    int status = 0;
-    if (pid > 0)
-        waitpid(pid, &status, 0);
-    if (listener >= 0)
-    {
-        close(listener);
-        return true;
-    }
-    if (pid > 0 && WIFSIGNALED(status))
-        *why = "a child's file opens cannot be held here: asking for a seccomp listener "
-               "killed the child that asked (signal " +
-               std::to_string(WTERMSIG(status)) + "), a sandbox's policy";
-    else
-        *why = pid > 0 ? watch_refusal(s) : "no child process";
-    return false;
-#endif
-}
-
 // Forks the child: it sets the filter, passes the listener to the test over
 // a socket, then runs body (which does not return).
 static bool watch_fork(OpenWatch* w, const std::function<void()>& body, std::string* why)
@@ -228,6 +181,10 @@ static bool watch_fork(OpenWatch* w, const std::function<void()>& body, std::str
     w->pid = fork();
     if (w->pid == 0)
     {
+        // Killed by a sandbox for asking, it leaves no core in the test's
+        // folder.
+        struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         WatchSetUp s;
         int listener = watch_set_filter(&s);
         send_listener(sv[1], listener, s);
@@ -243,11 +200,17 @@ static bool watch_fork(OpenWatch* w, const std::function<void()>& body, std::str
     close(sv[0]);
     if (w->listener < 0)
     {
+        int status = 0;
         if (w->pid > 0)
-            waitpid(w->pid, nullptr, 0);
+            waitpid(w->pid, &status, 0);
+        if (w->pid > 0 && WIFSIGNALED(status))
+            *why = "a child's file opens cannot be held here: asking for a seccomp listener "
+                   "killed the child that asked (signal " +
+                   std::to_string(WTERMSIG(status)) + "), a sandbox's policy";
+        else
+            *why = w->pid > 0 ? watch_refusal(s) : "no child process";
         w->pid = -1;
         w->ended = true;
-        *why = watch_refusal(s);
         return false;
     }
     w->request_size = s.sizes.seccomp_notif;
@@ -256,6 +219,15 @@ static bool watch_fork(OpenWatch* w, const std::function<void()>& body, std::str
     w->response = calloc(1, w->response_size);
     return true;
 #endif
+}
+
+bool open_watch_available(std::string* why)
+{
+    OpenWatch w;
+    if (!watch_fork(&w, [] { _exit(0); }, why))
+        return false;
+    open_watch_finish(&w, 60000);
+    return true;
 }
 
 bool open_watch_start(OpenWatch* w, const std::string& program,
