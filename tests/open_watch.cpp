@@ -83,9 +83,9 @@ static int watch_set_filter(WatchSetUp* s)
         return -1;
     }
     // Once the test holds an open, signals wait until it lets go.
-    int listener =
-        (int)syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                     SECCOMP_FILTER_FLAG_NEW_LISTENER | SECCOMP_FILTER_FLAG_WAIT_KILLABLE_RECV, &prog);
+    int listener = (int)syscall(
+        SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+        SECCOMP_FILTER_FLAG_NEW_LISTENER | SECCOMP_FILTER_FLAG_WAIT_KILLABLE_RECV, &prog);
     if (listener < 0)
     {
         s->step = SETUP_FILTER;

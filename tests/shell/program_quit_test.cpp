@@ -386,8 +386,8 @@ static bool make_no_watch(NoWatch how)
         return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &prog) == 0;
     // The listener stays open in the tests' program: while it is, no
     // second one can be set.
-    const int listener = (int)syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                                      SECCOMP_FILTER_FLAG_NEW_LISTENER, &prog);
+    const int listener =
+        (int)syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &prog);
     return listener >= 0 && fcntl(listener, F_SETFD, 0) == 0;
 }
 

@@ -28,8 +28,7 @@ struct Picture
 inline Picture window_look(XWindowSeek* x, unsigned long window)
 {
     Picture p;
-    if (x_window_picture(x, window, &p.w, &p.h, &p.rgb) && p.w % 320 == 0 &&
-        p.h == p.w / 320 * 240)
+    if (x_window_picture(x, window, &p.w, &p.h, &p.rgb) && p.w % 320 == 0 && p.h == p.w / 320 * 240)
         p.scale = p.w / 320;
     return p;
 }
