@@ -5,7 +5,8 @@
 # Last, every loader's fuzz target runs for a bounded time (fuzz/run.sh;
 # FUZZ_SECONDS=600 ./test.sh gives each target ten minutes instead of 20 s).
 # JOBS sets the number of parallel build and test jobs (default: every
-# processor).
+# processor). At its end, however it ends, the run lists the tests that
+# skipped, each with the reason it gave.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs="${JOBS:-$(nproc)}"
@@ -24,14 +25,41 @@ REALTIME='^SoundStream\.'
 # change what the next key means, so it too runs alone.
 KEYED='^MatchDayWindow\.'
 
+# Every test that skipped, with the reason it gave, is listed at the end of
+# the run, whatever ends it, so that a skip is never silent.
+SKIPPED="$(mktemp)"
+list_skipped() {
+  echo "== Skipped tests =="
+  if [ -s "$SKIPPED" ]; then
+    cat "$SKIPPED"
+  else
+    echo "none"
+  fi
+  rm -f "$SKIPPED"
+}
+trap list_skipped EXIT
+
+# ctest_x DIR [ctest options]: the tests of build tree DIR; the skipped ones
+# are taken from the run's log as "DIR: test: reason".
 ctest_x() {
+  local dir="$1" log="$1/Testing/Temporary/LastTest.log" rc=0
+  shift
+  rm -f "$log"
   if [ -z "${DISPLAY:-}" ]; then
     # -noreset: the server otherwise resets whenever its last client leaves,
     # and a window test that connects during that reset finds no display.
-    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --test-dir "$dir" "$@" || rc=$?
   else
-    ctest "$@"
+    ctest --test-dir "$dir" "$@" || rc=$?
   fi
+  if [ -f "$log" ]; then
+    awk -v tree="$dir" '
+      /^[0-9]+\/[0-9]+ Test: / { name = $3; reason = "" }
+      /: Skipped$/ { if ((getline line) > 0 && line !~ /^\[  SKIPPED \]/) reason = line }
+      /^Skip regular expression found in output/ { print tree ": " name ": " reason }
+    ' "$log" >>"$SKIPPED"
+  fi
+  return "$rc"
 }
 
 # The build's data folder is also the player's: the game run from the tree
@@ -50,9 +78,9 @@ tree_state() {
 run_suite() {
   local dir="$1" before after failed=0
   before="$(tree_state "$dir")"
-  ctest_x --test-dir "$dir" --output-on-failure -R "$REALTIME" || failed=1
-  ctest_x --test-dir "$dir" --output-on-failure -R "$KEYED" || failed=1
-  ctest_x --test-dir "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$KEYED" || failed=1
+  ctest_x "$dir" --output-on-failure -R "$REALTIME" || failed=1
+  ctest_x "$dir" --output-on-failure -R "$KEYED" || failed=1
+  ctest_x "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$KEYED" || failed=1
   after="$(tree_state "$dir")"
   if [ "$before" != "$after" ]; then
     echo "FAILED: the tests changed $dir/ASSTS or left files in $dir" \

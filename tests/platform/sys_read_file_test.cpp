@@ -16,6 +16,7 @@
 #include "guarded_child.h"
 #include "no_read_right.h"
 #include "platform/sys.h"
+#include "tests/open_watch.h"
 
 namespace
 {
@@ -248,6 +249,74 @@ TEST_F(SysReadFile, GuardedOpenRefusesAtOnceWithoutReading)
     EXPECT_EQ(sys_open_read(pipe.c_str(), 1024, &r, nullptr), nullptr);
     EXPECT_EQ(r, SYS_READ_NOT_FILE);
     close(writer);
+}
+
+// The file swapped for a pipe between the look before opening and the open
+// itself: the open is held while the pipe takes the file's place, then let
+// go. The open must not wait for a writer, and the second look, at what was
+// opened, refuses the pipe: one nobody writes to, and one that holds bytes
+// with its writer still there. Each reader runs in a child; the clock only
+// catches one that never ends.
+TEST_F(SysReadFile, AFileSwappedForAPipeAsItIsOpenedIsRefusedAtOnce)
+{
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
+    const int NEVER_ENDS_MS = 60000;
+    struct Reader
+    {
+        const char* name;
+        int (*read)(const char* path); // the result, or 100 for data with a refusal
+    } readers[] = {
+        {"whole-file reader",
+         [](const char* path)
+         {
+             uint8_t* data = nullptr;
+             size_t size = 0;
+             const SysReadResult r = sys_read_file(path, 1u << 20, &data, &size);
+             return r != SYS_READ_OK && data ? 100 : (int)r;
+         }},
+        {"guarded open",
+         [](const char* path)
+         {
+             SysReadResult r = SYS_READ_OK;
+             FILE* f = sys_open_read(path, 1u << 20, &r, nullptr);
+             return r != SYS_READ_OK && f ? 100 : (int)r;
+         }},
+    };
+    for (const Reader& reader : readers)
+        for (const bool written : {false, true})
+        {
+            const std::string name =
+                std::string(reader.name) + (written ? ", a pipe with bytes" : ", an idle pipe");
+            const std::string path = file("DATA.BIN", pattern(4096), 4096);
+            const std::string pipe = dir + "/swap.fifo";
+            ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0) << name;
+            int writer = -1;
+            if (written)
+            {
+                writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK); // never waits on Linux
+                ASSERT_GE(writer, 0) << name;
+                ASSERT_EQ(write(writer, "the pipe's bytes", 16), 16) << name;
+            }
+            OpenWatch w;
+            std::string why;
+            ASSERT_TRUE(open_watch_call(&w, [&] { return reader.read(path.c_str()); }, &why))
+                << why;
+            bool swapped = false;
+            OpenRequest req;
+            while (!swapped && open_watch_next(&w, &req, NEVER_ENDS_MS) == 1)
+            {
+                if (req.path == path)
+                    swapped = rename(pipe.c_str(), path.c_str()) == 0;
+                open_watch_release(&w, req);
+            }
+            const int code = open_watch_finish(&w, NEVER_ENDS_MS);
+            if (writer >= 0)
+                close(writer);
+            EXPECT_TRUE(swapped) << name << ": the file was never opened";
+            EXPECT_NE(code, -1) << name << ": still waiting";
+            EXPECT_EQ(code, (int)SYS_READ_NOT_FILE) << name;
+            ASSERT_EQ(unlink(path.c_str()), 0) << name;
+        }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/font.h"
 #include "program_run.h"
 #include "tests/game_folder.h"
+#include "window_picture.h"
 #include "x_window.h"
 
 namespace
@@ -28,18 +29,6 @@ namespace
 // How long a screen the keys lead to may take to come: only a limit for
 // "never comes". A loaded machine builds the match's stadium slowly.
 const double SCREEN_WAIT_S = 120;
-
-struct Picture
-{
-    int w = 0, h = 0, scale = 0;
-    std::vector<uint8_t> rgb;
-    // The window pixel over the centre of canvas pixel (x, y).
-    const uint8_t* at(int x, int y) const
-    {
-        const int px = x * scale + scale / 2, py = y * scale + scale / 2;
-        return &rgb[((size_t)py * w + px) * 3];
-    }
-};
 
 bool same(const uint8_t* a, const uint8_t* b)
 {
@@ -85,40 +74,6 @@ bool shows_text(const Picture& p, int x, int y, const char* text, int style)
     return true;
 }
 
-// The window shows the 320 x 240 picture of palette indexes: over a grid of
-// pixels, each index always shows one colour and no two indexes the same
-// colour (a few pixels may differ: the splash sweeps a line across it).
-bool shows_picture(const Picture& p, const std::vector<uint8_t>& picture)
-{
-    if (p.scale <= 0 || picture.size() != 320 * 240)
-        return false;
-    int seen[256];
-    uint32_t colour[256];
-    for (int i = 0; i < 256; i++)
-        seen[i] = 0;
-    int samples = 0, conflicts = 0, indexes = 0;
-    for (int y = 1; y < 240; y += 4)
-        for (int x = 1; x < 320; x += 4)
-        {
-            const uint8_t* c = p.at(x, y);
-            const uint32_t rgb = (uint32_t)c[0] << 16 | (uint32_t)c[1] << 8 | c[2];
-            const int index = picture[y * 320 + x];
-            samples++;
-            if (!seen[index])
-            {
-                for (int j = 0; j < 256; j++)
-                    if (seen[j] && colour[j] == rgb)
-                        conflicts++;
-                seen[index] = 1;
-                colour[index] = rgb;
-                indexes++;
-            }
-            else if (colour[index] != rgb)
-                conflicts++;
-        }
-    return indexes >= 8 && conflicts * 50 < samples;
-}
-
 class Player
 {
 public:
@@ -126,14 +81,7 @@ public:
     unsigned long window = 0;
     ProgramRun run;
 
-    Picture look()
-    {
-        Picture p;
-        if (x_window_picture(x, window, &p.w, &p.h, &p.rgb) && p.w % 320 == 0 &&
-            p.h == p.w / 320 * 240)
-            p.scale = p.w / 320;
-        return p;
-    }
+    Picture look() { return window_look(x, window); }
     // Looks at the window until the test holds or the time runs out.
     template <class Test>
     bool wait_for(double seconds, Test test)
@@ -203,11 +151,9 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         usleep(100 * 1000);
     }
     ASSERT_NE(pl.window, 0u) << read_all(pl.run.out_path);
-    std::vector<uint8_t> splash(320 * 240);
-    FILE* f = fopen((folder.game + "/ASSTS/KVDB/KV_VRNX.RAW").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(fread(splash.data(), 1, splash.size(), f), splash.size());
-    fclose(f);
+    const std::vector<uint8_t> splash =
+        canvas_picture_file(folder.game + "/ASSTS/KVDB/KV_VRNX.RAW");
+    ASSERT_FALSE(splash.empty());
     ASSERT_TRUE(pl.wait_for(60, [&](const Picture& p) { return shows_picture(p, splash); }))
         << read_all(pl.run.out_path);
     ASSERT_EQ(pl.look().scale, 4) << "the window is the canvas at four times its size";

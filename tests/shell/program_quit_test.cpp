@@ -6,22 +6,29 @@
 // went on to open, its output) shows where it stopped. The clock only
 // catches a program that never ends.
 #include <gtest/gtest.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "open_watch.h"
 #include "program_run.h"
 #include "tests/game_folder.h"
+#include "tests/open_watch.h"
 #include "x_window.h"
 
 static const int NEVER_ENDS_MS = 120000;
@@ -102,7 +109,7 @@ static void run_quit_at(const std::string& program, const std::string& gate,
     {
         if (sent > 0 && sent < signals.size() && now_ms() >= next_at)
         {
-            kill(w.run.pid, signals[sent++]);
+            kill(w.pid, signals[sent++]);
             next_at = now_ms() + 20.0;
         }
         const int got = open_watch_next(&w, &req, 5);
@@ -116,16 +123,16 @@ static void run_quit_at(const std::string& program, const std::string& gate,
         {
             r->held = true;
             if (at_gate)
-                at_gate(w.run.pid);
-            syscall(SYS_tgkill, w.run.pid, req.tid, signals[0]);
+                at_gate(w.pid);
+            syscall(SYS_tgkill, w.pid, req.tid, signals[0]);
             sent = 1;
             next_at = now_ms() + 20.0;
         }
         open_watch_release(&w, req);
     }
     r->code = open_watch_finish(&w, 1000);
-    r->out = read_all(w.run.out_path);
-    remove(w.run.out_path.c_str());
+    r->out = read_all(w.out_path);
+    remove(w.out_path.c_str());
 }
 
 // The start-up's first lines, then the closing banner of the engine: the
@@ -167,6 +174,7 @@ static void expect_no_line(const std::string& out, const std::vector<const char*
 // engine's start-up nor the loading screen's later steps run.
 TEST(ProgramQuit, SignalsAsTheWindowAppearsEndTheStartUpInOrder)
 {
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
     GameCopy g;
@@ -239,6 +247,7 @@ static bool write_long_world(const GameCopy& g)
 // loading screen goes no further.
 TEST(ProgramQuit, SignalsDuringTheWorldLoadEndItSoonWithoutLoadingOn)
 {
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
     GameCopy g;
@@ -273,6 +282,7 @@ TEST(ProgramQuit, SignalsDuringTheWorldLoadEndItSoonWithoutLoadingOn)
 // sound and window, and the program ends in order.
 TEST(ProgramQuit, SignalsDuringTheEnginesFirstStageEndItBeforeTheWindow)
 {
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
     GameCopy g;
     ASSERT_TRUE(g.make());
     const std::string albedo = g.game + "/ASSTS/TEXTR/ALBDO";
@@ -300,6 +310,7 @@ TEST(ProgramQuit, SignalsDuringTheEnginesFirstStageEndItBeforeTheWindow)
 // second ends the program at once, killed by that signal.
 TEST(ProgramQuit, ASecondSignalEndsAStartUpThatAReadHoldsForEver)
 {
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
     GameFolder folder;
     ASSERT_TRUE(folder.make("korvell"));
     const std::string conf = folder.root + "/alsoft.conf";
@@ -329,16 +340,129 @@ TEST(ProgramQuit, ASecondSignalEndsAStartUpThatAReadHoldsForEver)
             if (req.path != conf)
                 continue;
             if (asked < c.signals.size())
-                syscall(SYS_tgkill, w.run.pid, req.tid, c.signals[asked]);
+                syscall(SYS_tgkill, w.pid, req.tid, c.signals[asked]);
             asked++;
         }
         const int code = open_watch_finish(&w, 1000);
-        const std::string out = read_all(w.run.out_path);
-        remove(w.run.out_path.c_str());
+        const std::string out = read_all(w.out_path);
+        remove(w.out_path.c_str());
         EXPECT_EQ(asked, c.signals.size())
             << c.name
             << (asked > c.signals.size() ? ": still waiting after the last signal"
                                          : ": ended before the last signal");
         EXPECT_EQ(code, 128 + c.signals.back()) << c.name << "\n" << out;
+    }
+}
+
+// Where a child's opens cannot be held, the quit tests above say why and
+// skip: they neither fail nor end the test program. Each such system is made
+// here by a filter set before this test program runs them again: no seccomp
+// at all, a sandbox that kills whoever asks for a listener, and a listener
+// that already watches the process.
+enum NoWatch
+{
+    NO_SECCOMP,
+    SECCOMP_KILLS,
+    LISTENER_THERE,
+};
+
+// In the child, before it runs the tests: the system made one without the
+// open watch. False when the filter could not be set.
+static bool make_no_watch(NoWatch how)
+{
+    const uint32_t answer = how == NO_SECCOMP      ? SECCOMP_RET_ERRNO | ENOSYS
+                            : how == SECCOMP_KILLS ? SECCOMP_RET_KILL_PROCESS
+                                                   : SECCOMP_RET_ALLOW;
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_seccomp, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, answer),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog prog = {(unsigned short)(sizeof(filter) / sizeof(filter[0])), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    if (how != LISTENER_THERE)
+        return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &prog) == 0;
+    // The listener stays open in the tests' program: while it is, no
+    // second one can be set.
+    const int listener =
+        (int)syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &prog);
+    return listener >= 0 && fcntl(listener, F_SETFD, 0) == 0;
+}
+
+// The inner run's output as a failure shows it: its skip marks would make
+// ctest count this test as skipped.
+static std::string without_skip_marks(std::string text)
+{
+    for (size_t at = text.find("[  SKIPPED ]"); at != std::string::npos;
+         at = text.find("[  SKIPPED ]", at))
+        text.replace(at, 12, "[  skipped ]");
+    return text;
+}
+
+TEST(ProgramQuit, WhereOpensCannotBeHeldTheQuitTestsSaySoAndSkip)
+{
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
+    const char* quit_tests[] = {
+        "SignalsAsTheWindowAppearsEndTheStartUpInOrder",
+        "SignalsDuringTheWorldLoadEndItSoonWithoutLoadingOn",
+        "SignalsDuringTheEnginesFirstStageEndItBeforeTheWindow",
+        "ASecondSignalEndsAStartUpThatAReadHoldsForEver",
+    };
+    struct Case
+    {
+        const char* name;
+        NoWatch how;
+        const char* said;
+    } cases[] = {
+        {"no seccomp", NO_SECCOMP, "the kernel or a sandbox has no seccomp (ENOSYS)"},
+        {"a policy that kills", SECCOMP_KILLS,
+         "asking for a seccomp listener killed the child that asked (signal 31)"},
+        {"a listener already there", LISTENER_THERE,
+         "another seccomp listener already watches this process"},
+    };
+    for (const Case& c : cases)
+    {
+        char tmpl[] = "/tmp/korvell_skip_XXXXXX";
+        const int out = mkstemp(tmpl);
+        ASSERT_GE(out, 0);
+        const std::string out_path = tmpl;
+        fflush(stdout);
+        fflush(stderr);
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            dup2(out, 1);
+            dup2(out, 2);
+            if (!make_no_watch(c.how))
+                _exit(125);
+            char self[] = "/proc/self/exe";
+            char filter[] = "--gtest_filter=ProgramQuit.*-ProgramQuit.WhereOpens*";
+            char* argv[] = {self, filter, nullptr};
+            execv(self, argv);
+            _exit(127);
+        }
+        close(out);
+        ASSERT_GT(pid, 0);
+        ProgramRun run;
+        run.pid = pid;
+        const int code = wait_program(run, NEVER_ENDS_MS);
+        const std::string text = read_all(out_path);
+        const std::string shown = without_skip_marks(text);
+        remove(out_path.c_str());
+        ASSERT_NE(code, 125) << c.name << ": the filter could not be set";
+        EXPECT_EQ(code, 0) << c.name << "\n" << shown;
+        EXPECT_EQ(text.find("[  FAILED  ]"), std::string::npos) << c.name << "\n" << shown;
+        for (const char* t : quit_tests)
+        {
+            const std::string line = std::string("[  SKIPPED ] ProgramQuit.") + t;
+            EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << t << "\n" << shown;
+        }
+        size_t said = 0;
+        for (size_t at = text.find(c.said); at != std::string::npos; at = text.find(c.said, at + 1))
+            said++;
+        EXPECT_EQ(said, std::size(quit_tests))
+            << c.name << ": the reason, once for each test\n" << shown;
     }
 }

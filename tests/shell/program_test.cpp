@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "world/world_db.h"
 #include "program_run.h"
 #include "tests/game_folder.h"
+#include "window_picture.h"
 #include "x_window.h"
 
 // Each expected line appears, in this order.
@@ -90,13 +92,19 @@ TEST(Program, ClosingTheWindowQuitsInOrderWithExitCodeZero)
 }
 
 // The log is read while the program runs, from a file (not a terminal), and
-// Ctrl+C or TERM then ends the program the way a closed window does.
+// Ctrl+C or TERM in the main loop then ends the program the way a closed
+// window does. The window shows the splash only once the main loop runs.
 TEST(Program, LogLinesArriveAsPrintedAndQuitSignalsEndInOrder)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
     GameFolder folder;
     ASSERT_TRUE(folder.make("korvell"));
+    const std::vector<uint8_t> splash =
+        canvas_picture_file(folder.game + "/ASSTS/KVDB/KV_VRNX.RAW");
+    ASSERT_FALSE(splash.empty());
+    std::unique_ptr<XWindowSeek, void (*)(XWindowSeek*)> x(x_window_open(), x_window_done);
+    ASSERT_NE(x, nullptr);
     for (int sig : {SIGINT, SIGTERM})
     {
         ProgramRun run = start_program(folder.program, {});
@@ -115,7 +123,19 @@ TEST(Program, LogLinesArriveAsPrintedAndQuitSignalsEndInOrder)
         EXPECT_TRUE(seen) << "no console line while running (signal " << sig << ")";
 
         // Once the loop runs, the signal must end it through the shutdown.
-        usleep(1000 * 1000);
+        bool in_loop = false;
+        for (int waited = 0; waited < 60000 && !in_loop && alive; waited += 100)
+        {
+            const unsigned long w =
+                x_window_find(x.get(), "Vornex - KORVELL", (unsigned long)run.pid);
+            in_loop = w && shows_picture(window_look(x.get(), w), splash);
+            if (!in_loop)
+                usleep(100 * 1000);
+            alive = waitpid(run.pid, nullptr, WNOHANG) == 0;
+        }
+        if (!in_loop && alive)
+            wait_program(run, 1);
+        ASSERT_TRUE(in_loop) << "no splash (signal " << sig << ")\n" << read_all(run.out_path);
         kill(run.pid, sig);
         int code = wait_program(run, 30000);
         std::string out = read_all(run.out_path);

@@ -1,7 +1,7 @@
-// open_watch.cpp -- the program's opens shown to the test: the child sets a
+// open_watch.cpp -- the child's opens shown to the test: the child sets a
 // seccomp filter that hands open, openat and openat2 to a listener, passes
-// the listener to the test over a socket, then runs the program.
-#include "open_watch.h"
+// the listener to the test over a socket, then runs the program or the call.
+#include "tests/open_watch.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,11 +10,13 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -31,12 +33,90 @@ static double watch_now_ms()
     return ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6;
 }
 
-// Sends the listener (or, when the filter could not be set, the errno alone).
-static void send_listener(int sock, int listener, int error)
+// What the child tells of its filter: the sizes of the notification
+// records, and the step that failed with its errno (0: none).
+struct WatchSetUp
+{
+    struct seccomp_notif_sizes sizes;
+    int step;
+    int error;
+};
+
+enum
+{
+    SETUP_OK,
+    SETUP_SIZES,   // the notification record sizes were not given
+    SETUP_NO_PRIV, // no_new_privs could not be set
+    SETUP_FILTER,  // the filter with its listener was refused
+};
+
+// Every open of the child goes to the listener; all else runs freely.
+static struct sock_filter g_open_filter[] = {
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 3, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 2, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 1, 0),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+};
+
+// In the child: the filter set, its listener returned (-1 with *s telling
+// why). Only system calls: the child may be a fork of a threaded process.
+static int watch_set_filter(WatchSetUp* s)
+{
+    memset(s, 0, sizeof(*s));
+    struct sock_fprog prog = {(unsigned short)(sizeof(g_open_filter) / sizeof(g_open_filter[0])),
+                              g_open_filter};
+    if (syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &s->sizes) != 0)
+    {
+        s->step = SETUP_SIZES;
+        s->error = errno;
+        return -1;
+    }
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+    {
+        s->step = SETUP_NO_PRIV;
+        s->error = errno;
+        return -1;
+    }
+    // Once the test holds an open, signals wait until it lets go.
+    int listener = (int)syscall(
+        SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+        SECCOMP_FILTER_FLAG_NEW_LISTENER | SECCOMP_FILTER_FLAG_WAIT_KILLABLE_RECV, &prog);
+    if (listener < 0)
+    {
+        s->step = SETUP_FILTER;
+        s->error = errno;
+    }
+    return listener;
+}
+
+static std::string watch_refusal(const WatchSetUp& s)
+{
+    const std::string head = "a child's file opens cannot be held here: ";
+    if (s.error == ENOSYS)
+        return head + "the kernel or a sandbox has no seccomp (ENOSYS)";
+    if (s.step == SETUP_SIZES && s.error == EINVAL)
+        return head + "this kernel has no seccomp user notifications (Linux 5.0 or later)";
+    if (s.step == SETUP_NO_PRIV)
+        return head + "no_new_privs cannot be set: " + strerror(s.error);
+    if (s.step == SETUP_FILTER && s.error == EBUSY)
+        return head + "another seccomp listener already watches this process (a sandbox or "
+                      "supervisor), and there can be only one";
+    if (s.step == SETUP_FILTER && s.error == EINVAL)
+        return head + "this kernel cannot hold a watched open killably (Linux 5.19 or later)";
+    return head + "seccomp refused the listener: " + strerror(s.error);
+}
+
+// Sends the set-up record, with the listener when there is one.
+static void send_listener(int sock, int listener, const WatchSetUp& s)
 {
     char cmsg_space[CMSG_SPACE(sizeof(int))];
     memset(cmsg_space, 0, sizeof(cmsg_space));
-    struct iovec iov = {&error, sizeof(error)};
+    struct iovec iov = {(void*)&s, sizeof(s)};
     struct msghdr msg;
     memset(&msg, 0, sizeof(msg));
     msg.msg_iov = &iov;
@@ -54,21 +134,26 @@ static void send_listener(int sock, int listener, int error)
     (void)sendmsg(sock, &msg, MSG_NOSIGNAL);
 }
 
-// The listener, or -1 with *error set.
-static int receive_listener(int sock, int* error)
+// The listener, or -1 with *s telling why (nothing came: the child ended
+// before it could send).
+static int receive_listener(int sock, WatchSetUp* s)
 {
     char cmsg_space[CMSG_SPACE(sizeof(int))];
-    struct iovec iov = {error, sizeof(*error)};
+    struct iovec iov = {s, sizeof(*s)};
     struct msghdr msg;
     memset(&msg, 0, sizeof(msg));
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
     msg.msg_control = cmsg_space;
     msg.msg_controllen = sizeof(cmsg_space);
-    *error = EPIPE;
     ssize_t n = recvmsg(sock, &msg, MSG_CMSG_CLOEXEC);
-    if (n != (ssize_t)sizeof(*error))
+    if (n != (ssize_t)sizeof(*s))
+    {
+        memset(s, 0, sizeof(*s));
+        s->step = SETUP_FILTER;
+        s->error = EPIPE;
         return -1;
+    }
     struct cmsghdr* c = CMSG_FIRSTHDR(&msg);
     if (!c || c->cmsg_type != SCM_RIGHTS)
         return -1;
@@ -77,38 +162,77 @@ static int receive_listener(int sock, int* error)
     return fd;
 }
 
-bool open_watch_start(OpenWatch* w, const std::string& program,
-                      const std::vector<std::string>& args, std::string* why)
+// Forks the child: it sets the filter, passes the listener to the test over
+// a socket, then runs body (which does not return).
+static bool watch_fork(OpenWatch* w, const std::function<void()>& body, std::string* why)
 {
 #if !defined(__x86_64__)
     *why = "the open filter is written for x86-64";
     return false;
 #else
-    // Every open of the program goes to the listener; all else runs freely.
-    static struct sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 3, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-    };
-    struct sock_fprog prog = {(unsigned short)(sizeof(filter) / sizeof(filter[0])), filter};
-
-    struct seccomp_notif_sizes sizes;
-    if (syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0)
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
     {
-        *why = std::string("no seccomp notifications: ") + strerror(errno);
+        *why = "no socket pair";
         return false;
     }
-    w->request_size = sizes.seccomp_notif;
-    w->response_size = sizes.seccomp_notif_resp;
+    fflush(stdout);
+    fflush(stderr);
+    w->pid = fork();
+    if (w->pid == 0)
+    {
+        // Killed by a sandbox for asking, it leaves no core in the test's
+        // folder.
+        struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        WatchSetUp s;
+        int listener = watch_set_filter(&s);
+        send_listener(sv[1], listener, s);
+        if (listener < 0)
+            _exit(126);
+        close(listener);
+        body();
+        _exit(127);
+    }
+    close(sv[1]);
+    WatchSetUp s;
+    w->listener = w->pid > 0 ? receive_listener(sv[0], &s) : -1;
+    close(sv[0]);
+    if (w->listener < 0)
+    {
+        int status = 0;
+        if (w->pid > 0)
+            waitpid(w->pid, &status, 0);
+        if (w->pid > 0 && WIFSIGNALED(status))
+            *why = "a child's file opens cannot be held here: asking for a seccomp listener "
+                   "killed the child that asked (signal " +
+                   std::to_string(WTERMSIG(status)) + "), a sandbox's policy";
+        else
+            *why = w->pid > 0 ? watch_refusal(s) : "no child process";
+        w->pid = -1;
+        w->ended = true;
+        return false;
+    }
+    w->request_size = s.sizes.seccomp_notif;
+    w->response_size = s.sizes.seccomp_notif_resp;
     w->request = calloc(1, w->request_size);
     w->response = calloc(1, w->response_size);
+    return true;
+#endif
+}
 
+bool open_watch_available(std::string* why)
+{
+    OpenWatch w;
+    if (!watch_fork(&w, [] { _exit(0); }, why))
+        return false;
+    open_watch_finish(&w, 60000);
+    return true;
+}
+
+bool open_watch_start(OpenWatch* w, const std::string& program,
+                      const std::vector<std::string>& args, std::string* why)
+{
     char tmpl[] = "/tmp/korvell_run_XXXXXX";
     int out = mkstemp(tmpl);
     if (out < 0)
@@ -116,7 +240,7 @@ bool open_watch_start(OpenWatch* w, const std::string& program,
         *why = "no output file";
         return false;
     }
-    w->run.out_path = tmpl;
+    w->out_path = tmpl;
 
     // Everything the child needs is made here: after fork it only makes
     // system calls.
@@ -145,54 +269,23 @@ bool open_watch_start(OpenWatch* w, const std::string& program,
         envp.push_back((char*)e.c_str());
     envp.push_back(nullptr);
 
-    int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
-    {
-        close(out);
-        *why = "no socket pair";
-        return false;
-    }
-    w->run.pid = fork();
-    if (w->run.pid == 0)
-    {
-        dup2(out, 1);
-        dup2(out, 2);
-        close(out);
-        int listener = -1, error = 0;
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-            error = errno;
-        else
+    const bool started = watch_fork(
+        w,
+        [&]
         {
-            // Once the test holds an open, signals wait until it lets go.
-            listener = (int)syscall(
-                SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                SECCOMP_FILTER_FLAG_NEW_LISTENER | SECCOMP_FILTER_FLAG_WAIT_KILLABLE_RECV, &prog);
-            if (listener < 0)
-                error = errno;
-        }
-        send_listener(sv[1], listener, error);
-        if (listener < 0)
-            _exit(126);
-        close(listener);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+            dup2(out, 1);
+            dup2(out, 2);
+            close(out);
+            execve(program.c_str(), argv.data(), envp.data());
+        },
+        why);
     close(out);
-    close(sv[1]);
-    int error = 0;
-    w->listener = w->run.pid > 0 ? receive_listener(sv[0], &error) : -1;
-    close(sv[0]);
-    if (w->listener < 0)
-    {
-        if (w->run.pid > 0)
-            waitpid(w->run.pid, nullptr, 0);
-        w->run.pid = -1;
-        w->ended = true;
-        *why = std::string("no open filter (Linux 5.19 or later is needed): ") + strerror(error);
-        return false;
-    }
-    return true;
-#endif
+    return started;
+}
+
+bool open_watch_call(OpenWatch* w, const std::function<int()>& fn, std::string* why)
+{
+    return watch_fork(w, [&] { _exit(fn() & 0xFF); }, why);
 }
 
 // A string of the program's memory, read page by page up to its end.
@@ -294,7 +387,7 @@ int open_watch_next(OpenWatch* w, OpenRequest* req, int timeout_ms)
             continue;
         }
         int status;
-        if (waitpid(w->run.pid, &status, WNOHANG) == w->run.pid)
+        if (waitpid(w->pid, &status, WNOHANG) == w->pid)
         {
             w->ended = true;
             w->code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -327,10 +420,10 @@ int open_watch_finish(OpenWatch* w, int timeout_ms)
         if (open_watch_next(w, &req, left > 0 ? left : 1) == 1)
             open_watch_release(w, req);
     }
-    if (!w->ended && w->run.pid > 0)
+    if (!w->ended && w->pid > 0)
     {
-        kill(w->run.pid, SIGKILL);
-        waitpid(w->run.pid, nullptr, 0);
+        kill(w->pid, SIGKILL);
+        waitpid(w->pid, nullptr, 0);
         w->ended = true;
         w->code = -1;
     }
