@@ -80,8 +80,13 @@ public:
     XWindowSeek* x = nullptr;
     unsigned long window = 0;
     ProgramRun run;
+    OwnWindow own;
 
-    Picture look() { return window_look(x, window); }
+    Picture look()
+    {
+        own.x = x;
+        return own.look(window);
+    }
     // Looks at the window until the test holds or the time runs out.
     template <class Test>
     bool wait_for(double seconds, Test test)

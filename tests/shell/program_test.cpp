@@ -124,11 +124,13 @@ TEST(Program, LogLinesArriveAsPrintedAndQuitSignalsEndInOrder)
 
         // Once the loop runs, the signal must end it through the shutdown.
         bool in_loop = false;
+        OwnWindow own;
+        own.x = x.get();
         for (int waited = 0; waited < 60000 && !in_loop && alive; waited += 100)
         {
             const unsigned long w =
                 x_window_find(x.get(), "Vornex - KORVELL", (unsigned long)run.pid);
-            in_loop = w && shows_picture(window_look(x.get(), w), splash);
+            in_loop = shows_picture(own.look(w), splash);
             if (!in_loop)
                 usleep(100 * 1000);
             alive = waitpid(run.pid, nullptr, WNOHANG) == 0;
@@ -396,18 +398,17 @@ TEST(Program, BenchmarkLogThatIsAPipeNeverHoldsTheGame)
 }
 
 // The share of the window that is the pitch's green: most of it while the
-// match is on, none on the loading screen. -1 when it cannot be read.
-static double pitch_share(XWindowSeek* x, unsigned long window)
+// match is on, none on the loading screen. -1 when nothing of the program's
+// own has been seen in it yet.
+static double pitch_share(const Picture& look)
 {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    if (!window || !x_window_picture(x, window, &w, &h, &rgb) || w <= 0 || h <= 0)
+    if (look.scale <= 0)
         return -1.0;
     size_t green = 0, samples = 0;
-    for (int y = 0; y < h; y += 8)
-        for (int x0 = 0; x0 < w; x0 += 8)
+    for (int y = 0; y < look.h; y += 8)
+        for (int x0 = 0; x0 < look.w; x0 += 8)
         {
-            const uint8_t* p = &rgb[((size_t)y * w + x0) * 3];
+            const uint8_t* p = &look.rgb[((size_t)y * look.w + x0) * 3];
             samples++;
             if (p[1] > p[0] + 24 && p[1] > p[2] + 24)
                 green++;
@@ -437,12 +438,14 @@ TEST(Program, QuitDuringTheBenchmarkEndsItWithTheFramesMeasured)
         // The match on the screen is the sign that the frames run.
         bool on = false, alive = true;
         unsigned long window = 0;
+        OwnWindow own;
+        own.x = x;
         for (int waited = 0; waited < 120000 && !on && alive; waited += 100)
         {
             int status;
             alive = waitpid(run.pid, &status, WNOHANG) == 0;
             window = x_window_find(x, "Vornex - KORVELL", (unsigned long)run.pid);
-            on = alive && pitch_share(x, window) > 0.33;
+            on = alive && pitch_share(own.look(window)) > 0.33;
             if (!on)
                 usleep(100 * 1000);
         }

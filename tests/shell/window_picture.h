@@ -33,6 +33,39 @@ inline Picture window_look(XWindowSeek* x, unsigned long window)
     return p;
 }
 
+// The program's own picture in its window. The X server starts a window's
+// read-back copy from whatever the screen showed under the window, which in
+// a suite that runs many programs on one display may be another program's
+// picture. A look counts only once the window has been seen to change since
+// its first look, that is once the program has drawn into it since then.
+struct OwnWindow
+{
+    XWindowSeek* x = nullptr;
+    unsigned long window = 0;
+    std::vector<uint8_t> first;
+    bool drawn = false;
+
+    // The window's picture, or scale 0 while nothing of the program's own
+    // has been seen in it (or it cannot be read).
+    Picture look(unsigned long now_window)
+    {
+        if (now_window != window)
+        {
+            window = now_window;
+            first.clear();
+            drawn = false;
+        }
+        Picture p = window ? window_look(x, window) : Picture();
+        if (p.scale <= 0)
+            return Picture();
+        if (!drawn && first.empty())
+            first = p.rgb;
+        else if (!drawn && p.rgb != first)
+            drawn = true;
+        return drawn ? p : Picture();
+    }
+};
+
 // A 320 x 240 picture of palette indexes from its raw file; empty when the
 // file holds less.
 inline std::vector<uint8_t> canvas_picture_file(const std::string& path)
