@@ -188,4 +188,7 @@ void swap_squad_slots(CareerState* c, int a, int b)
     club.players[b] = t;
     club.players[a].number = (uint8_t)(a + 1);
     club.players[b].number = (uint8_t)(b + 1);
+    // The rating follows the starting eleven, so a swap across its edge rates it anew.
+    if ((a < SQUAD_STARTERS) != (b < SQUAD_STARTERS))
+        update_club_rating(&club);
 }

@@ -198,3 +198,50 @@ TEST_F(CareerSquad, ScoutingUsesATripOrSaysWhyNot)
     EXPECT_STREQ(g_career.status[0], "NO YOUTH SCOUT TRIPS LEFT THIS SEASON!");
     EXPECT_EQ(heard_ids(), (std::vector<int>{SFX_UI_TICK, SFX_UI_TICK}));
 }
+
+// The rating on the hub's header is the starting eleven's: a weaker bench
+// player swapped in on this screen, or brought in by the hub's A, lowers it
+// at once.
+TEST_F(CareerSquad, SwapIntoTheElevenShowsTheNewRatingOnTheHub)
+{
+    fixture_rated_squad(own);
+    own->players[3].role = 1;
+    own->players[14].role = 1;
+    char header[64];
+    snprintf(header, sizeof(header), "%.14s (%d) | BOSS", own->name, RATED_XI_ONE_BENCH_OVR);
+    for (int i = 0; i < 3; i++)
+        step({K_DOWN});
+    step({K_ENTER});
+    step({K_RIGHT}); // to the bench, slot 12
+    for (int i = 0; i < 3; i++)
+        step({K_DOWN});
+    ASSERT_EQ(g_swap_first, 3);
+    ASSERT_EQ(g_squad_cursor, 14);
+    step({K_ENTER});
+    step({K_ESC});
+    ASSERT_EQ(g_screen_id, SCREEN_CAREER_HUB);
+    step();
+    EXPECT_TRUE(text_drawn_at(canvas, 24, 4, header, 121)) << header;
+
+    // Back to the strong eleven, then an injured starter: the hub's A brings
+    // in the only bench player who can play.
+    swap_squad_slots(&g_career, 3, 14);
+    ASSERT_EQ((int)own->ovr, RATED_XI_OVR);
+    for (int s = 0; s < 20; s++)
+    {
+        own->players[s].condition = 100;
+        own->players[s].ban = 0;
+        own->players[s].injury = s >= 11 && s != 15 ? 3 : 0;
+    }
+    own->players[7].role = 2;
+    own->players[15].role = 2;
+    own->players[7].injury = 2;
+    step();
+    snprintf(header, sizeof(header), "%.14s (%d) | BOSS", own->name, RATED_XI_OVR);
+    EXPECT_TRUE(text_drawn_at(canvas, 24, 4, header, 121)) << header;
+    step({K_A});
+    step();
+    EXPECT_EQ(own->players[7].injury, 0);
+    snprintf(header, sizeof(header), "%.14s (%d) | BOSS", own->name, RATED_XI_ONE_BENCH_OVR);
+    EXPECT_TRUE(text_drawn_at(canvas, 24, 4, header, 121)) << header;
+}

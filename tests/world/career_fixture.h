@@ -84,6 +84,20 @@ inline void fixture_pyramid_world(WorldDb* db)
     fixture_world(db, regions, 4, leagues, 7);
 }
 
+// A squad whose rating is known by hand: every starter has all seven skills
+// 6 (77 x 6 = 462: ((4620 / 77) x 84) / 70 + 10 = 82), every bench player all
+// 2. One bench player in the eleven for a starter: 10 x 42 + 14 = 434,
+// ((4340 / 77) x 84) / 70 + 10 = 77.
+constexpr int RATED_XI_OVR = 82;
+constexpr int RATED_XI_ONE_BENCH_OVR = 77;
+
+inline void fixture_rated_squad(Club* club)
+{
+    for (int s = 0; s < 20; s++)
+        memset(club->players[s].skills, s < 11 ? 6 : 2, sizeof(club->players[s].skills));
+    club->ovr = RATED_XI_OVR;
+}
+
 class CareerWorld : public ::testing::Test
 {
   protected:

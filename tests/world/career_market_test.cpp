@@ -234,3 +234,40 @@ TEST_F(CareerWorld, SwappingSquadSlots)
     swap_squad_slots(&g_career, 3, 20);
     EXPECT_EQ(memcmp(all, club.players, sizeof(all)), 0);
 }
+
+// The rating is the starting eleven's: a swap that brings a bench player into
+// slots 0..10 rates the club anew, one that keeps the eleven keeps the figure.
+TEST_F(CareerWorld, SwapsRateTheElevenAnew)
+{
+    start_manager_career(&g_career, &g_world_db, 3, 3, 5, "ANNA");
+    Club& club = g_world_db.clubs[3];
+    SquadPlayer base[20];
+    memcpy(base, club.players, sizeof(base));
+    struct
+    {
+        int a, b;
+        int ovr;
+    } cases[] = {
+        {3, 14, RATED_XI_ONE_BENCH_OVR},  // a weaker bench player starts
+        {14, 3, RATED_XI_ONE_BENCH_OVR},  // either order
+        {10, 11, RATED_XI_ONE_BENCH_OVR}, // the last starter and the first on the bench
+        {0, 11, RATED_XI_ONE_BENCH_OVR},  // a bench keeper in goal
+        {2, 7, RATED_XI_OVR},             // inside the eleven
+        {12, 19, RATED_XI_OVR},           // inside the bench and reserves
+        {0, 14, RATED_XI_OVR},            // refused: an outfield player in goal
+        {5, 5, RATED_XI_OVR},             // the same slot
+    };
+    for (auto& c : cases)
+    {
+        memcpy(club.players, base, sizeof(base));
+        fixture_rated_squad(&club);
+        club.players[0].role = 0;
+        club.players[11].role = 0;
+        club.players[14].role = 1;
+        swap_squad_slots(&g_career, c.a, c.b);
+        EXPECT_EQ((int)club.ovr, c.ovr) << c.a << " <-> " << c.b;
+        Club copy = club;
+        update_club_rating(&copy);
+        EXPECT_EQ((int)club.ovr, (int)copy.ovr) << c.a << " <-> " << c.b;
+    }
+}

@@ -475,3 +475,32 @@ TEST_F(CareerFallbackWorld, RotationChoices)
         EXPECT_EQ(club.players[6].number, 7);
     }
 }
+
+// Auto-rotation swaps bench players into the eleven, and the rating follows:
+// an injured starter replaced by a weaker bench player lowers it.
+TEST_F(CareerWorld, AutoRotationRatesTheNewEleven)
+{
+    start_manager_career(&g_career, &g_world_db, 3, 3, 5, "ANNA");
+    Club& club = g_world_db.clubs[3];
+    fixture_rated_squad(&club);
+    for (int s = 0; s < 20; s++)
+    {
+        club.players[s].condition = 100;
+        club.players[s].ban = 0;
+        club.players[s].injury = s >= 11 && s != 13 ? 3 : 0; // only slot 13 can come in
+    }
+    club.players[6].role = 2;
+    club.players[13].role = 2;
+    const SquadPlayer sub = club.players[13];
+
+    auto_rotate_squad(&g_career); // nobody out: nothing moves
+    EXPECT_EQ((int)club.ovr, RATED_XI_OVR);
+
+    club.players[6].injury = 2;
+    auto_rotate_squad(&g_career);
+    ASSERT_STREQ(club.players[6].name, sub.name);
+    EXPECT_EQ((int)club.ovr, RATED_XI_ONE_BENCH_OVR);
+    Club copy = club;
+    update_club_rating(&copy);
+    EXPECT_EQ((int)club.ovr, (int)copy.ovr);
+}

@@ -2,6 +2,7 @@
 // files, which are refused with nothing changed.
 #include "career_fixture.h"
 #include "world/career_save.h"
+#include "world/career_market.h"
 #include "world/career_results.h"
 #include "world/press.h"
 #include "shell/shell_state.h"
@@ -131,6 +132,46 @@ TEST_F(CareerSave, OnlyTheOwnSquadIsRestored)
     EXPECT_NE(g_world_db.clubs[3].ovr, 22);
 }
 
+// A swap on the squad screen and an auto-rotation each bring a weaker bench
+// player into the eleven; the career saved after either loads back with the
+// rating it was saved with.
+TEST_F(CareerSave, SwappedElevenLoadsBackWithItsRating)
+{
+    Club& own = g_world_db.clubs[3];
+    fixture_rated_squad(&own);
+    own.players[3].role = 1;
+    own.players[14].role = 1;
+    swap_squad_slots(&g_career, 3, 14);
+    EXPECT_EQ((int)own.ovr, RATED_XI_ONE_BENCH_OVR);
+    int saved = own.ovr;
+    ASSERT_EQ(save_career(&g_career), 1);
+    ASSERT_EQ(load_career(&g_career), 1);
+    EXPECT_EQ((int)own.ovr, saved);
+    EXPECT_EQ((int)own.ovr, RATED_XI_ONE_BENCH_OVR);
+
+    // The bench player goes back out; auto-rotation brings another one in.
+    swap_squad_slots(&g_career, 3, 14);
+    EXPECT_EQ((int)own.ovr, RATED_XI_OVR);
+    for (int s = 0; s < 20; s++)
+    {
+        own.players[s].condition = 100;
+        own.players[s].ban = 0;
+        own.players[s].injury = s >= 11 && s != 16 ? 3 : 0;
+    }
+    own.players[8].role = 2;
+    own.players[16].role = 2;
+    own.players[8].injury = 1;
+    auto_rotate_squad(&g_career);
+    EXPECT_EQ(own.players[8].number, 9);
+    EXPECT_EQ(own.players[8].injury, 0);
+    EXPECT_EQ((int)own.ovr, RATED_XI_ONE_BENCH_OVR);
+    saved = own.ovr;
+    ASSERT_EQ(save_career(&g_career), 1);
+    ASSERT_EQ(load_career(&g_career), 1);
+    EXPECT_EQ((int)own.ovr, saved);
+    EXPECT_EQ((int)own.ovr, RATED_XI_ONE_BENCH_OVR);
+}
+
 // Two seasons played through, saved and loaded again after every fixture:
 // every figure a real career reaches loads back, byte for byte.
 TEST_F(CareerSave, EveryFixtureOfTwoSeasonsLoadsBack)
@@ -152,6 +193,51 @@ TEST_F(CareerSave, EveryFixtureOfTwoSeasonsLoadsBack)
     }
     EXPECT_EQ(g_career.season, 3);
     EXPECT_GT(saves, 40);
+}
+
+// Ten seasons as a manager plays them: auto-rotation every few fixtures and a
+// bench player swapped in now and then, saved and loaded in the middle of
+// every season. The load gives back the own club as it was saved: the same
+// players and the same rating, so the career plays on as the saved one would.
+TEST_F(CareerSave, TenSeasonsLoadMidSeasonWithTheirRating)
+{
+    Club& own = g_world_db.clubs[g_career.own_club];
+    int loads = 0;
+    for (int season = 1; season <= 10; season++)
+    {
+        ASSERT_EQ(g_career.season, season);
+        int loaded = 0;
+        for (int guard = 1; g_career.cup.next_opponent >= 0; guard++)
+        {
+            ASSERT_LT(guard, 200) << "season " << season << " never ends";
+            if (guard % 5 == 0)
+                auto_rotate_squad(&g_career);
+            if (guard % 9 == 0)
+            {
+                // A starter makes way for the first bench player of his role.
+                int a = 1 + guard % 10;
+                for (int b = 11; b < 20; b++)
+                    if (own.players[b].role == own.players[a].role)
+                    {
+                        swap_squad_slots(&g_career, a, b);
+                        break;
+                    }
+            }
+            if (!loaded && g_career.rounds_played >= g_career.rounds / 2)
+            {
+                const Club before = own;
+                ASSERT_EQ(save_career(&g_career), 1);
+                ASSERT_EQ(load_career(&g_career), 1);
+                EXPECT_EQ((int)own.ovr, (int)before.ovr) << "season " << season;
+                EXPECT_EQ(memcmp(own.players, before.players, sizeof(own.players)), 0);
+                loaded = 1;
+                loads++;
+            }
+            quick_sim_career_fixture(&g_career, &g_press);
+        }
+        season_rollover(&g_career);
+    }
+    EXPECT_EQ(loads, 10);
 }
 
 // A sealed file whose figures lie outside what the career keeps them in is
