@@ -36,7 +36,7 @@ static_assert(sizeof(RefAssignment) == 56, "RefAssignment is part of the referee
 static_assert(offsetof(RefAssignment, weather) == 20, "RefAssignment layout");
 static_assert(offsetof(RefAssignment, competition) == 24, "RefAssignment layout");
 
-// One finished season. Counters keep their low 8 bits.
+// One finished season. Counters above 255 are kept as 255.
 struct RefSeasonLine
 {
     int16_t year;

@@ -115,6 +115,12 @@ static int average_x10(float sum, int matches)
     return (int)(sum / (float)matches * 10.0f + 0.5f);
 }
 
+// A season line keeps each counter in one byte: a count beyond it shows the most it holds.
+static uint8_t count_byte(int n)
+{
+    return (uint8_t)(n > 255 ? 255 : n);
+}
+
 static void end_season(RefCareer* c, WorldDb* db)
 {
     if (c->history_count >= 0 && c->history_count < REF_MAX_HISTORY)
@@ -124,12 +130,12 @@ static void end_season(RefCareer* c, WorldDb* db)
         int avg = average_x10(c->season_grade_sum, c->season_matches);
         l.year = (int16_t)c->year;
         l.season = (uint8_t)c->season;
-        l.matches = (uint8_t)c->season_matches;
-        l.right = (uint8_t)c->season_right;
-        l.wrong = (uint8_t)c->season_wrong;
-        l.missed = (uint8_t)c->season_missed;
-        l.yellows = (uint8_t)c->season_yellows;
-        l.reds = (uint8_t)c->season_reds;
+        l.matches = count_byte(c->season_matches);
+        l.right = count_byte(c->season_right);
+        l.wrong = count_byte(c->season_wrong);
+        l.missed = count_byte(c->season_missed);
+        l.yellows = count_byte(c->season_yellows);
+        l.reds = count_byte(c->season_reds);
         l.badge = (uint8_t)c->badge;
         l.average_x10 = (int16_t)avg;
         l.home_points = (int16_t)c->points[clamp_i32(c->home_region, 0, REF_REGIONS - 1)];

@@ -293,7 +293,7 @@ TEST_F(RefGrade, SeasonEndsAfterTwelveMatches)
     EXPECT_EQ(l.year, 2026);
     EXPECT_EQ(l.season, 1);
     EXPECT_EQ(l.matches, 12);
-    EXPECT_EQ(l.right, (360 & 255)); // low 8 bits of 360
+    EXPECT_EQ(l.right, 255); // 360 is more than the byte holds
     EXPECT_EQ(l.yellows, 12);
     EXPECT_EQ(l.average_x10, 71); // (11 x 7.0 + 8.0) / 12 = 7.083
     EXPECT_EQ(l.home_points, 100 + 36);

@@ -385,3 +385,49 @@ TEST_F(RefSave, DamagedAndHostileFilesAreRefusedWithNothingChanged)
     write_all(k_slot0, f);
     EXPECT_EQ(load_referee_career(&g_ref_career), 1);
 }
+
+// A season's counts in the season line, as the records screen reads them
+// from a loaded career: a count the line's byte cannot hold shows 255, the
+// most it holds, never what is left of it after 256.
+TEST_F(RefSave, SeasonLineCountsBeyondTheByteShow255)
+{
+    struct
+    {
+        int right, wrong, missed; // over the season's 12 matches
+        int shown_right, shown_wrong, shown_missed;
+    } seasons[] = {
+        {300, 12, 0, 255, 12, 0},
+        {200, 3, 1, 200, 3, 1},
+        {255, 0, 0, 255, 0, 0},
+        {256, 270, 512, 255, 255, 255},
+    };
+    start_referee_career(&g_ref_career, &g_world_db, 2, 5, "IDA MORREN");
+    for (const auto& s : seasons)
+        for (int m = 0; m < 12; m++)
+        {
+            // The season's counts spread over its matches, the remainder early.
+            ref_match(&g_match, 2, 3, 0, 1);
+            g_match.graded = 1;
+            g_match.match_grade = 7.0f;
+            g_match.points_delta = 3;
+            g_match.assessment_right = s.right / 12 + (m < s.right % 12);
+            g_match.assessment_wrong = s.wrong / 12 + (m < s.wrong % 12);
+            g_match.assessment_missed = s.missed / 12 + (m < s.missed % 12);
+            apply_referee_match(&g_ref_career, &g_world_db, &g_match);
+        }
+    ASSERT_EQ(g_ref_career.history_count, 4);
+    ASSERT_EQ(save_referee_career(&g_ref_career), 1);
+    scramble();
+    ASSERT_EQ(load_referee_career(&g_ref_career), 1);
+    ASSERT_EQ(g_ref_career.history_count, 4);
+    for (int i = 0; i < 4; i++)
+    {
+        const RefSeasonLine& l = g_ref_career.history[i];
+        EXPECT_EQ(l.matches, 12) << "season " << i + 1;
+        EXPECT_EQ(l.right, seasons[i].shown_right) << "season " << i + 1;
+        EXPECT_EQ(l.wrong, seasons[i].shown_wrong) << "season " << i + 1;
+        EXPECT_EQ(l.missed, seasons[i].shown_missed) << "season " << i + 1;
+    }
+    // The career's own totals keep every decision.
+    EXPECT_EQ(g_ref_career.career_right, 300 + 200 + 255 + 256);
+}
