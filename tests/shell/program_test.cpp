@@ -312,6 +312,9 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
         std::vector<std::string> lines = lines_of(report_block(out));
         ASSERT_EQ(lines.size(), 31u) << c.path << "\n" << out;
         EXPECT_EQ(lines[6], "Environment:      CLEAR | 22:00 | Attendance: 95%") << c.path;
+        EXPECT_EQ(lines[8], "Benchmark Frames: 30 frames (warmup: 10)") << c.path;
+        // A whole run never says it was cut short.
+        EXPECT_EQ(err.find("-bench:"), std::string::npos) << c.path << "\n" << err;
         if (!c.said.empty())
         {
             size_t at = err.find("-out:");
@@ -335,8 +338,10 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
 
 // A pipe as the log: with no reader it is refused at once, as a folder is,
 // where an open that waited for a reader would hold the game for ever; with
-// a reader it gets the report. The log named by "-out" and the default one
-// in the game's folder alike.
+// a reader it gets the report, also a reader that falls behind: its pipe is
+// one page, mostly full, and read only once the report is on standard
+// output, so the log's writes must wait for it. The log named by "-out" and
+// the default one in the game's folder alike.
 TEST(Program, BenchmarkLogThatIsAPipeNeverHoldsTheGame)
 {
     if (!getenv("DISPLAY"))
@@ -352,39 +357,76 @@ TEST(Program, BenchmarkLogThatIsAPipeNeverHoldsTheGame)
         const std::string& pipe;
         bool named;  // given with "-out"
         bool reader; // the test reads the pipe
-    } cases[] = {{named, true, false}, {fixed, false, false}, {named, true, true}};
+        bool behind; // ... only once the pipe is full
+    } cases[] = {{named, true, false, false},
+                 {fixed, false, false, false},
+                 {named, true, true, false},
+                 {named, true, true, true}};
     for (const Case& c : cases)
     {
-        const std::string name = c.pipe + (c.reader ? ", read" : ", no reader");
+        const std::string name =
+            c.pipe + (c.behind ? ", read late" : c.reader ? ", read" : ", no reader");
         // Opened without waiting, the reader is there before the program.
         const int reader = c.reader ? open(c.pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         ASSERT_EQ(reader >= 0, c.reader) << name;
+        std::string before; // in the pipe before the program writes
+        if (c.behind)
+        {
+            ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096) << name;
+            while (before.size() < 3072)
+                before += "the reader has yet to come\n";
+            const int filler = open(c.pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(filler, 0) << name;
+            ASSERT_EQ(write(filler, before.data(), before.size()), (ssize_t)before.size());
+            close(filler);
+        }
         std::vector<std::string> args = {"-bench", "30"};
         if (c.named)
             args.insert(args.end(), {"-out", c.pipe});
         ProgramRun run = start_program(folder.program, args, true);
         ASSERT_GT(run.pid, 0);
+        std::string piped;
+        if (c.behind)
+        {
+            // The report on standard output comes just before the log's.
+            bool shown = false, ended = false;
+            for (int waited = 0; waited < 120000 && !shown && !ended; waited += 50)
+            {
+                siginfo_t info;
+                memset(&info, 0, sizeof(info));
+                ended = waitid(P_PID, (id_t)run.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                        info.si_pid == run.pid;
+                shown = !report_block(read_all(run.out_path)).empty();
+                if (!shown && !ended)
+                    usleep(50 * 1000);
+            }
+            ASSERT_EQ(fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK), 0);
+            char buf[1024];
+            ssize_t n;
+            while ((n = read(reader, buf, sizeof(buf))) > 0) // to the program's close
+                piped.append(buf, (size_t)n);
+        }
         const int code = wait_program(run, 120000);
         const std::string out = read_all(run.out_path);
         const std::string err = read_all(run.err_path);
         remove(run.out_path.c_str());
         remove(run.err_path.c_str());
-        std::string piped;
-        if (reader >= 0)
+        if (reader >= 0 && !c.behind)
         {
             char buf[4096];
             ssize_t n;
             while ((n = read(reader, buf, sizeof(buf))) > 0)
                 piped.append(buf, (size_t)n);
-            close(reader);
         }
+        if (reader >= 0)
+            close(reader);
 
         ASSERT_EQ(code, 0) << name << "\n" << out << err;
         const std::string block = report_block(out);
         ASSERT_EQ(lines_of(block).size(), 31u) << name << "\n" << out;
         if (c.reader)
         {
-            EXPECT_EQ(piped, block) << name;
+            EXPECT_EQ(piped, before + block) << name;
             EXPECT_EQ(err.find("-out:"), std::string::npos) << name << "\n" << err;
             continue;
         }
