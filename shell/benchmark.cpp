@@ -225,6 +225,19 @@ void run_benchmark(Camera* camera, Canvas canvas)
     }
     g_render_profile.enabled = 0;
 
+    // A quit in the warm-up leaves nothing measured: figures made up from no
+    // frames would read as a real run, and an empty log would wipe the last
+    // one, so neither the report nor the log is written.
+    if (report.frames == 0)
+    {
+        fprintf(stderr,
+                "-bench: cut short by a quit before any of %d frames was measured; no report "
+                "and no log written\n",
+                g_bench_frames);
+        fflush(stderr);
+        return;
+    }
+
     bench_sort_times(g_frame_times, report.frames);
     bench_write_report_and_log(&report, g_bench_log_path);
     if (report.frames < g_bench_frames)

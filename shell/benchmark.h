@@ -29,7 +29,8 @@ extern float g_frame_times[BENCH_MAX_FRAMES];
 
 // Plays and measures the match, prints the report and writes the log. A quit
 // (closed window, Ctrl+C, TERM) ends the run after the frame it came in: the
-// report is then of the frames measured, and standard error says so.
+// report is then of the frames measured, and standard error says so; a quit
+// before the first measured frame writes no report and leaves the log alone.
 void run_benchmark(Camera* camera, Canvas canvas);
 
 // The steps, open for tests.

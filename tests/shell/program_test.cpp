@@ -312,6 +312,9 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
         std::vector<std::string> lines = lines_of(report_block(out));
         ASSERT_EQ(lines.size(), 31u) << c.path << "\n" << out;
         EXPECT_EQ(lines[6], "Environment:      CLEAR | 22:00 | Attendance: 95%") << c.path;
+        EXPECT_EQ(lines[8], "Benchmark Frames: 30 frames (warmup: 10)") << c.path;
+        // A whole run never says it was cut short.
+        EXPECT_EQ(err.find("-bench:"), std::string::npos) << c.path << "\n" << err;
         if (!c.said.empty())
         {
             size_t at = err.find("-out:");
@@ -335,8 +338,10 @@ TEST(Program, BenchmarkLogThatCannotBeWrittenIsSaidOnStandardError)
 
 // A pipe as the log: with no reader it is refused at once, as a folder is,
 // where an open that waited for a reader would hold the game for ever; with
-// a reader it gets the report. The log named by "-out" and the default one
-// in the game's folder alike.
+// a reader it gets the report, also a reader that falls behind: its pipe is
+// one page, mostly full, and read only once the report is on standard
+// output, so the log's writes must wait for it. The log named by "-out" and
+// the default one in the game's folder alike.
 TEST(Program, BenchmarkLogThatIsAPipeNeverHoldsTheGame)
 {
     if (!getenv("DISPLAY"))
@@ -352,39 +357,76 @@ TEST(Program, BenchmarkLogThatIsAPipeNeverHoldsTheGame)
         const std::string& pipe;
         bool named;  // given with "-out"
         bool reader; // the test reads the pipe
-    } cases[] = {{named, true, false}, {fixed, false, false}, {named, true, true}};
+        bool behind; // ... only once the pipe is full
+    } cases[] = {{named, true, false, false},
+                 {fixed, false, false, false},
+                 {named, true, true, false},
+                 {named, true, true, true}};
     for (const Case& c : cases)
     {
-        const std::string name = c.pipe + (c.reader ? ", read" : ", no reader");
+        const std::string name =
+            c.pipe + (c.behind ? ", read late" : c.reader ? ", read" : ", no reader");
         // Opened without waiting, the reader is there before the program.
         const int reader = c.reader ? open(c.pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         ASSERT_EQ(reader >= 0, c.reader) << name;
+        std::string before; // in the pipe before the program writes
+        if (c.behind)
+        {
+            ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096) << name;
+            while (before.size() < 3072)
+                before += "the reader has yet to come\n";
+            const int filler = open(c.pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(filler, 0) << name;
+            ASSERT_EQ(write(filler, before.data(), before.size()), (ssize_t)before.size());
+            close(filler);
+        }
         std::vector<std::string> args = {"-bench", "30"};
         if (c.named)
             args.insert(args.end(), {"-out", c.pipe});
         ProgramRun run = start_program(folder.program, args, true);
         ASSERT_GT(run.pid, 0);
+        std::string piped;
+        if (c.behind)
+        {
+            // The report on standard output comes just before the log's.
+            bool shown = false, ended = false;
+            for (int waited = 0; waited < 120000 && !shown && !ended; waited += 50)
+            {
+                siginfo_t info;
+                memset(&info, 0, sizeof(info));
+                ended = waitid(P_PID, (id_t)run.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                        info.si_pid == run.pid;
+                shown = !report_block(read_all(run.out_path)).empty();
+                if (!shown && !ended)
+                    usleep(50 * 1000);
+            }
+            ASSERT_EQ(fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK), 0);
+            char buf[1024];
+            ssize_t n;
+            while ((n = read(reader, buf, sizeof(buf))) > 0) // to the program's close
+                piped.append(buf, (size_t)n);
+        }
         const int code = wait_program(run, 120000);
         const std::string out = read_all(run.out_path);
         const std::string err = read_all(run.err_path);
         remove(run.out_path.c_str());
         remove(run.err_path.c_str());
-        std::string piped;
-        if (reader >= 0)
+        if (reader >= 0 && !c.behind)
         {
             char buf[4096];
             ssize_t n;
             while ((n = read(reader, buf, sizeof(buf))) > 0)
                 piped.append(buf, (size_t)n);
-            close(reader);
         }
+        if (reader >= 0)
+            close(reader);
 
         ASSERT_EQ(code, 0) << name << "\n" << out << err;
         const std::string block = report_block(out);
         ASSERT_EQ(lines_of(block).size(), 31u) << name << "\n" << out;
         if (c.reader)
         {
-            EXPECT_EQ(piped, block) << name;
+            EXPECT_EQ(piped, before + block) << name;
             EXPECT_EQ(err.find("-out:"), std::string::npos) << name << "\n" << err;
             continue;
         }
@@ -416,6 +458,27 @@ static double pitch_share(const Picture& look)
     return (double)green / (double)samples;
 }
 
+// The share of near-black pixels in the band where the kick-off banners
+// stand (x 40..260, y 198..210): their black boxes cover it from the first
+// frame of the match until the kick-off has waited its second and more,
+// some thirty frames at the benchmark's step. -1 while nothing of the
+// program's own has been seen.
+static double banner_share(const Picture& look)
+{
+    if (look.scale <= 0)
+        return -1.0;
+    size_t dark = 0, samples = 0;
+    for (int y = 198; y <= 210; y += 2)
+        for (int x0 = 40; x0 <= 260; x0 += 4)
+        {
+            const uint8_t* p = look.at(x0, y);
+            samples++;
+            if (p[0] < 24 && p[1] < 24 && p[2] < 24)
+                dark++;
+        }
+    return (double)dark / (double)samples;
+}
+
 // TERM, or the window closed, while the benchmark's frames are being drawn:
 // the run stops there and reports the frames it measured (a full run of 2048
 // takes half a minute and more under a software renderer), standard error
@@ -435,7 +498,8 @@ TEST(Program, QuitDuringTheBenchmarkEndsItWithTheFramesMeasured)
         remove(log.c_str());
         ProgramRun run = start_program(folder.program, {"-bench", "2048", "-out", log}, true);
         ASSERT_GT(run.pid, 0);
-        // The match on the screen is the sign that the frames run.
+        // The match on the screen with its kick-off banners gone is the sign
+        // that the frames run and the warm-up is over.
         bool on = false, alive = true;
         unsigned long window = 0;
         OwnWindow own;
@@ -445,7 +509,9 @@ TEST(Program, QuitDuringTheBenchmarkEndsItWithTheFramesMeasured)
             int status;
             alive = waitpid(run.pid, &status, WNOHANG) == 0;
             window = x_window_find(x, "Vornex - KORVELL", (unsigned long)run.pid);
-            on = alive && pitch_share(own.look(window)) > 0.33;
+            const Picture look = own.look(window);
+            on = alive && pitch_share(look) > 0.33 && banner_share(look) >= 0.0 &&
+                 banner_share(look) < 0.2;
             if (!on)
                 usleep(100 * 1000);
         }
@@ -469,8 +535,15 @@ TEST(Program, QuitDuringTheBenchmarkEndsItWithTheFramesMeasured)
         int frames = -1;
         ASSERT_EQ(sscanf(lines[8].c_str(), "Benchmark Frames: %d frames (warmup: 10)", &frames), 1)
             << lines[8];
-        EXPECT_GE(frames, 0) << name;
+        EXPECT_GE(frames, 1) << name << ": quit past the warm-up";
         EXPECT_LT(frames, 2048) << name << ": the run went on to its end";
+        // The figures are of those frames: average FPS x time = frames.
+        double seconds = 0.0, fps = 0.0;
+        ASSERT_EQ(sscanf(lines[9].c_str(), "Benchmark Time:   %lf seconds", &seconds), 1)
+            << lines[9];
+        ASSERT_EQ(sscanf(lines[10].c_str(), "Average FPS:      %lf FPS", &fps), 1) << lines[10];
+        EXPECT_GT(seconds, 0.0) << name;
+        EXPECT_NEAR(fps * seconds, frames, 0.006 * (fps + seconds) + 0.01) << name;
         EXPECT_EQ(read_all(log), block) << name << ": the log holds the report all the same";
         const std::string said = "-bench: cut short by a quit after " + std::to_string(frames) +
                                  " of 2048 measured frames; the report is of those";
@@ -480,6 +553,96 @@ TEST(Program, QuitDuringTheBenchmarkEndsItWithTheFramesMeasured)
                               "VORNEX is going bye bye!"});
     }
     x_window_done(x);
+}
+
+// The window closed while the game still loads: the close waits for the
+// benchmark's first frame, which is a warm-up one, so the run ends with no
+// frame measured. No figure is printed or logged, a log already there is
+// left as it was and none is made, standard error says why, and the program
+// shuts down as usual.
+TEST(Program, QuitBeforeTheFirstMeasuredFrameReportsNothing)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    const std::string log = folder.root + "/b.log";
+    const std::string earlier = "the report of an earlier run\n";
+    std::unique_ptr<XWindowSeek, void (*)(XWindowSeek*)> x(x_window_open(), x_window_done);
+    ASSERT_NE(x, nullptr);
+    for (bool log_there : {true, false})
+    {
+        const char* name = log_there ? "a log there" : "no log";
+        remove(log.c_str());
+        if (log_there)
+            std::ofstream(log, std::ios::binary) << earlier;
+        // The close must come while the loading screen is up: the program is
+        // held still to look, and a run that was already past it is tried
+        // again.
+        ProgramRun run;
+        bool closed = false;
+        for (int tries = 0; tries < 5 && !closed; tries++)
+        {
+            run = start_program(folder.program, {"-bench", "2048", "-out", log}, true);
+            ASSERT_GT(run.pid, 0);
+            OwnWindow own;
+            own.x = x.get();
+            unsigned long window = 0;
+            bool drawn = false, alive = true;
+            for (int waited = 0; waited < 120000 && !drawn && alive; waited += 10)
+            {
+                alive = waitpid(run.pid, nullptr, WNOHANG) == 0;
+                window = x_window_find(x.get(), "Vornex - KORVELL", (unsigned long)run.pid);
+                drawn = alive && own.look(window).scale > 0;
+                if (!drawn)
+                    usleep(10 * 1000);
+            }
+            // Held still: waitpid says when it has stopped (or ended).
+            int status = 0;
+            const bool held = drawn && kill(run.pid, SIGSTOP) == 0 &&
+                              waitpid(run.pid, &status, WUNTRACED) == run.pid;
+            alive = alive && (!held || WIFSTOPPED(status));
+            if (held && alive)
+            {
+                const double pitch = pitch_share(own.look(window));
+                if (pitch >= 0.0 && pitch < 0.33)
+                {
+                    x_window_close(x.get(), window);
+                    own.look(window); // a round trip: the server holds the close
+                    closed = true;
+                }
+                kill(run.pid, SIGCONT);
+            }
+            if (closed)
+                break;
+            if (alive)
+                wait_program(run, 1);
+            remove(run.out_path.c_str());
+            remove(run.err_path.c_str());
+        }
+        ASSERT_TRUE(closed) << name << ": never caught loading";
+        const int code = wait_program(run, 120000);
+        const std::string out = read_all(run.out_path);
+        const std::string err = read_all(run.err_path);
+        remove(run.out_path.c_str());
+        remove(run.err_path.c_str());
+
+        EXPECT_EQ(code, 0) << name << "\n" << out << err;
+        for (const char* figure : {"RENDERER BENCHMARK", "Benchmark Frames:", "Average FPS:",
+                                   "Avg Frame Time:", "TOTAL FRAME TIME:"})
+            EXPECT_EQ(out.find(figure), std::string::npos) << name << ": " << figure;
+        const std::string said = "-bench: cut short by a quit before any of 2048 frames was "
+                                 "measured; no report and no log written\n";
+        EXPECT_NE(err.find(said), std::string::npos) << name << "\n" << err;
+        EXPECT_EQ(err.find("after 0 of"), std::string::npos) << name << "\n" << err;
+        struct stat st;
+        if (log_there)
+            EXPECT_EQ(read_all(log), earlier) << name;
+        else
+            EXPECT_NE(stat(log.c_str(), &st), 0) << name << ": a log was made";
+        expect_in_order(out, {"[BOOT] 3/3", "Engine have been shut down successfully",
+                              "VORNEX is going bye bye!"});
+    }
 }
 
 // The whole trailer reel from a copy of the program and its data: all three
