@@ -7,7 +7,8 @@
 // nothing missing and nothing after the last clip) before anything of the
 // file is used; a file failing any test is treated as absent. The checksum
 // is compared by the loader alone. Something in a slot's place that is
-// refused unread (not a file, too large, no permission) is named in the log.
+// refused unread (not a file, too large, no permission) is named in the log
+// and never written over: it may be the player's.
 #include "presentation/highlight_reels.h"
 
 #include <stdio.h>
@@ -171,15 +172,22 @@ static bool verify_reel(const uint8_t* buf, size_t size, HighlightClip* clips,
 // Reads the slot's header and clip records, checked as a whole reel is but
 // for the checksum, passing over the frames: true when the slot holds a reel.
 // A reel whose frames were altered still lists and keeps its slot, and fails
-// only when it is loaded.
-static bool read_reel_outline(int32_t slot, uint8_t* header, HighlightClip* clips)
+// only when it is loaded. *refused is set when something stands at the
+// slot's name that was refused unread (not a file, too large, no permission):
+// it may be the player's own and is no damaged reel.
+static bool read_reel_outline(int32_t slot, uint8_t* header, HighlightClip* clips, bool* refused)
 {
     char path[64];
     reel_path(slot, path, sizeof(path));
     uint64_t size = 0;
-    FILE* f = data_open_read(path, REEL_MAX_BYTES, &size);
+    SysReadResult result;
+    FILE* f = sys_open_read(path, REEL_MAX_BYTES, &result, &size);
+    *refused = sys_read_refused(result) != 0;
     if (!f)
+    {
+        data_log_refusal(path, result);
         return false;
+    }
     bool ok = size >= REEL_HEADER_BYTES && fread(header, REEL_HEADER_BYTES, 1, f) == 1 &&
               header_ok(header);
     int32_t count = ok ? get_i32(header + RH_CLIPS) : 0;
@@ -295,6 +303,8 @@ int32_t save_highlight_reel(MatchRecord* match)
     {
         // The first free slot, else the oldest reel's; a damaged file counts
         // as free, one with altered frames (a checksum that fails) as used.
+        // What was refused unread is neither: it is never written over, and
+        // with nothing else the reel is not saved.
         int32_t free_slot = -1, oldest = -1;
         uint32_t oldest_seq = 0, highest = 0;
         const uint32_t present = reel_files_present();
@@ -302,9 +312,10 @@ int32_t save_highlight_reel(MatchRecord* match)
         {
             uint8_t header[REEL_HEADER_BYTES];
             HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
-            if (!(present & (1u << s)) || !read_reel_outline(s, header, clips))
+            bool refused = false;
+            if (!(present & (1u << s)) || !read_reel_outline(s, header, clips, &refused))
             {
-                if (free_slot < 0)
+                if (free_slot < 0 && !refused)
                     free_slot = s;
                 continue;
             }
@@ -318,6 +329,8 @@ int32_t save_highlight_reel(MatchRecord* match)
             }
         }
         slot = free_slot >= 0 ? free_slot : oldest;
+        if (slot < 0)
+            return -1;
         sequence = highest + 1;
     }
 
@@ -408,7 +421,8 @@ int32_t list_highlight_reels(void)
     {
         uint8_t header[REEL_HEADER_BYTES];
         HighlightClip clips[HIGHLIGHT_MAX_CLIPS];
-        if ((present & (1u << s)) && read_reel_outline(s, header, clips))
+        bool refused;
+        if ((present & (1u << s)) && read_reel_outline(s, header, clips, &refused))
             fill_summary(&g_reel_list[count++], s, header, clips);
     }
     // Newest first; stable, so equal sequences keep their slot order.

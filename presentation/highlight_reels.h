@@ -56,6 +56,9 @@ extern HighlightReel g_loaded_reel;
 extern MatchRecord g_clip_match; // the clip player's own record
 
 // Writes the current match's clips to its reel: the slot written, or -1.
+// A new match takes a free slot, else the oldest reel's; a slot holding
+// something the game may not read is neither, so with only such slots and
+// none free the reel is not saved.
 int32_t save_highlight_reel(MatchRecord* match);
 // Fills g_reel_list, newest first; the number of valid reels.
 int32_t list_highlight_reels(void);

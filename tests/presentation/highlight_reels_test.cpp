@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -441,6 +442,151 @@ TEST_F(Reels, WhatIsNoFileInASlotNeitherListsNorLoads)
                               "4 the good reel did not load, 5 the log lines, 6 the test "
                               "could still read it)";
     }
+}
+
+// What stands at a path, as a look at the name itself (links not followed)
+// shows it: the same thing kept is the same inode, kind, mode and size.
+struct PlaceLook
+{
+    ino_t inode;
+    mode_t mode;
+    off_t size;
+    bool operator==(const PlaceLook& o) const
+    {
+        return inode == o.inode && mode == o.mode && size == o.size;
+    }
+};
+
+PlaceLook look_at(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return {0, 0, -1};
+    return {st.st_ino, st.st_mode, st.st_size};
+}
+
+// A new match's reel, with a clip "NEW" added, saved by a game that may not
+// read what its read right was taken from, then the archive listed: in a child, since nothing may
+// wait on a pipe. The slot written; 9 when nothing was saved (8 when the
+// clips were then taken as saved); 10 + the count listed when the archive
+// lists other than `listed` reels with the new one first; 7 when a slot's
+// file of mode 000 could still be read.
+int save_new_reel_as_a_player(Reels* t, int listed)
+{
+    return run_guarded(
+        [t, listed]
+        {
+            WithoutReadRight as_a_player;
+            for (int s = 0; s < 8; s++)
+                if (look_at(reel_file(s)).mode == S_IFREG && !read_refused(reel_file(s)))
+                    return 7;
+            t->capture(HIGHLIGHT_FOUL, 10, "NEW");
+            const int32_t slot = t->save_as_new_match();
+            if (slot < 0)
+                return g_highlight_unsaved ? 9 : 8; // 8: told saved
+            const int32_t count = list_highlight_reels();
+            if (count != listed || g_reel_list[0].slot != slot)
+                return 10 + count;
+            return (int)slot;
+        });
+}
+
+// Something at a slot's name that the game may not read, or that is no file,
+// is no damaged reel: it may be the player's own. A new match's reel takes a
+// free slot and leaves it as it was, kind, mode and bytes.
+TEST_F(Reels, WhatTheGameMayNotReadKeepsItsSlot)
+{
+    const Bytes good = saved_reel();
+    const struct
+    {
+        const char* what;
+        Kind kind;
+    } places[] = {
+        {"a good reel the game may not read", DENIED},
+        {"a folder", FOLDER},
+        {"a pipe", PIPE},
+        {"a link to /dev/zero", ZERO},
+        {"4 GB sparse, a good reel at its head", SPARSE},
+    };
+    for (const auto& p : places)
+    {
+        SCOPED_TRACE(p.what);
+        for (int s = 0; s < 8; s++)
+            std::filesystem::remove_all(reel_file(s));
+        put_in_place(reel_file(0), p.kind, std::string(good.begin(), good.end()));
+        const PlaceLook before = look_at(reel_file(0));
+        ASSERT_GT(before.inode, 0u);
+
+        EXPECT_EQ(save_new_reel_as_a_player(this, 1), 1)
+            << "the slot written (7: the file of mode 000 could be read, 9: none, 10 + n: "
+               "the archive listed n)";
+        EXPECT_TRUE(look_at(reel_file(0)) == before) << "slot 0 was written over";
+        EXPECT_EQ(load_highlight_reel(1, &g_loaded_reel), 1);
+        EXPECT_STREQ(g_loaded_reel.clips[3].title, "NEW");
+        if (p.kind == DENIED)
+        {
+            EXPECT_EQ(before.mode, (mode_t)S_IFREG) << "mode 000";
+            ASSERT_EQ(chmod(reel_file(0).c_str(), 0644), 0);
+            EXPECT_TRUE(read_bytes(reel_file(0)) == good) << "the bytes changed";
+        }
+    }
+}
+
+// Every slot holds something the game may not read or that is no file: the
+// reel is not saved (and is tried again after the next clip), and all of
+// them stay as they were.
+TEST_F(Reels, WithOnlyUnreadableSlotsTheReelIsNotSaved)
+{
+    const Bytes good = saved_reel();
+    const Kind kinds[8] = {DENIED, DENIED, DENIED, DENIED, DENIED, DENIED, FOLDER, PIPE};
+    PlaceLook before[8];
+    for (int s = 0; s < 8; s++)
+    {
+        put_in_place(reel_file(s), kinds[s], std::string(good.begin(), good.end()));
+        before[s] = look_at(reel_file(s));
+    }
+
+    EXPECT_EQ(save_new_reel_as_a_player(this, 1), 9)
+        << "the slot written (7: a file of mode 000 could be read, 9: none)";
+    for (int s = 0; s < 8; s++)
+    {
+        EXPECT_TRUE(look_at(reel_file(s)) == before[s]) << "slot " << s << " was written over";
+        if (kinds[s] == DENIED)
+        {
+            ASSERT_EQ(chmod(reel_file(s).c_str(), 0644), 0);
+            EXPECT_TRUE(read_bytes(reel_file(s)) == good) << "slot " << s << "'s bytes changed";
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("ASSTS/KVDB"),
+                            std::filesystem::directory_iterator()),
+              8)
+        << "a temporary or a ninth file was left";
+}
+
+// No free slot, some reels the game may read and some it may not: the
+// oldest reel it may read is replaced, however old the others are.
+TEST_F(Reels, WithNoFreeSlotTheOldestReadableReelIsReplaced)
+{
+    capture(HIGHLIGHT_GOAL, 10, "CLIP");
+    fill_slots({1, 9, 2, 7, 8, 6, 3, 10});
+    const Bytes oldest = read_bytes(reel_file(0));
+    for (int s : {0, 2})
+        ASSERT_TRUE(take_read_right(reel_file(s)));
+    put_in_place(reel_file(6), FOLDER, "");
+    const PlaceLook before[3] = {look_at(reel_file(0)), look_at(reel_file(2)),
+                                 look_at(reel_file(6))};
+
+    EXPECT_EQ(save_new_reel_as_a_player(this, 5), 5)
+        << "the slot written (7: a file of mode 000 could be read, 10 + n: the archive "
+           "listed n)";
+    ASSERT_EQ(load_highlight_reel(5, &g_loaded_reel), 1);
+    EXPECT_EQ(le_read_u32(g_loaded_reel.header + 12), 11u)
+        << "slot 5, the oldest readable reel's, holds the new reel";
+    EXPECT_TRUE(look_at(reel_file(0)) == before[0]);
+    EXPECT_TRUE(look_at(reel_file(2)) == before[1]);
+    EXPECT_TRUE(look_at(reel_file(6)) == before[2]);
+    ASSERT_EQ(chmod(reel_file(0).c_str(), 0644), 0);
+    EXPECT_TRUE(read_bytes(reel_file(0)) == oldest);
 }
 
 // Bytes changed after saving but the file still whole: the reel lists as it

@@ -114,19 +114,25 @@ TEST_F(MatchScreen, WholeFriendlyFromKickOffToRematch)
         EXPECT_NE(h.id, SFX_UI_TICK);
 }
 
-// A reel that cannot be written: a folder holds the name of slot 0, the
-// slot the save takes, so the rename into place fails, for root too.
-static void block_reel_slot_0(void)
+// A reel that cannot be written: a folder holds the name of every slot, so
+// no slot is free and no reel can be replaced, for root too.
+static void block_reel_slots(void)
 {
-    ASSERT_EQ(mkdir("ASSTS/KVDB/HGL_0.SAV", 0755), 0);
-    FILE* f = fopen("ASSTS/KVDB/HGL_0.SAV/held", "wb");
-    ASSERT_NE(f, nullptr);
-    fclose(f);
+    for (int s = 0; s < REEL_SLOTS; s++)
+    {
+        char path[64];
+        snprintf(path, sizeof(path), "ASSTS/KVDB/HGL_%d.SAV", s);
+        ASSERT_EQ(mkdir(path, 0755), 0) << path;
+        strcat(path, "/held");
+        FILE* f = fopen(path, "wb");
+        ASSERT_NE(f, nullptr) << path;
+        fclose(f);
+    }
 }
 
-static void unblock_reel_slot_0(void)
+static void unblock_reel_slots(void)
 {
-    ASSERT_EQ(system("rm -rf ASSTS/KVDB/HGL_0.SAV"), 0);
+    ASSERT_EQ(system("rm -rf ASSTS/KVDB/HGL_?.SAV"), 0);
 }
 
 static const char* const REEL_NOT_SAVED = "HIGHLIGHTS NOT SAVED! DISK FULL OR READ-ONLY";
@@ -136,7 +142,7 @@ TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextCli
     enter_friendly();
     kick_off();
     ASSERT_TRUE(run_until_phase(PHASE_PLAY, 200));
-    block_reel_slot_0();
+    block_reel_slots();
 
     capture_clip(HIGHLIGHT_FOUL, "EARLY FOUL");
     step();
@@ -149,7 +155,7 @@ TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextCli
 
     // The disk is writable again, but no clip has come since the failed try:
     // nothing is saved on the frames in between.
-    unblock_reel_slot_0();
+    unblock_reel_slots();
     const uint32_t captures = g_highlight_captures;
     for (int i = 0; i < 5; i++)
         step();
@@ -161,7 +167,7 @@ TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextCli
 
     // The notice goes after its few seconds, and a second failure in the
     // same match is not told again.
-    block_reel_slot_0();
+    block_reel_slots();
     for (int i = 0; i < 90 && g_screen_id == SCREEN_MATCH; i++)
         frame({}, 0.05f);
     ASSERT_EQ(g_screen_id, SCREEN_MATCH);
@@ -175,7 +181,7 @@ TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextCli
 
     // The next clip on a writable disk saves them all.
     ASSERT_TRUE(run_until_phase(PHASE_PLAY, 400));
-    unblock_reel_slot_0();
+    unblock_reel_slots();
     capture_clip(HIGHLIGHT_OFF, "LATE OFFSIDE");
     step();
     EXPECT_EQ(g_last_reel, 0);
@@ -187,7 +193,7 @@ TEST_F(MatchScreen, AReelThatCannotBeSavedIsToldOnceAndTriedAgainAfterTheNextCli
     // After a save that got through, the next failure is told again.
     ASSERT_TRUE(run_until_phase(PHASE_PLAY, 400));
     ASSERT_EQ(remove("ASSTS/KVDB/HGL_0.SAV"), 0);
-    block_reel_slot_0();
+    block_reel_slots();
     capture_clip(HIGHLIGHT_GOAL, "LAST GOAL");
     step();
     EXPECT_EQ(g_highlight_unsaved, 1);
@@ -211,7 +217,7 @@ TEST_F(MatchScreen, TheReelNoticeEndsWithItsMatch)
         {"left from the pause menu", false, SCREEN_FRIENDLY_SETUP},
         {"played to full time", true, SCREEN_FULL_TIME_REPORT},
     };
-    block_reel_slot_0();
+    block_reel_slots();
     for (const Way& w : ways)
     {
         enter_friendly();
@@ -269,9 +275,9 @@ TEST_F(MatchScreen, FullTimeReportSaysTheReelWasNotSaved)
         clear_match_highlights();
         kick_off();
         if (c.blocked)
-            block_reel_slot_0();
+            block_reel_slots();
         else
-            unblock_reel_slot_0();
+            unblock_reel_slots();
         capture_clip(HIGHLIGHT_GOAL, "GOAL");
         g_match.phase = PHASE_FINISHED;
         g_match.banner_timer = 0.1f;

@@ -161,7 +161,7 @@ enum FailedSave
 {
     FAIL_READ_ONLY,   // the folder takes no new file
     FAIL_FULL,        // the temporary is made, its bytes find no room
-    FAIL_SLOT_FOLDER, // a folder holds the reel's name
+    FAIL_SLOT_FOLDER, // a folder holds every slot's name (no reel to replace)
 };
 
 // The save folder made read-only, for root too (the immutable flag); 1 when
@@ -231,7 +231,8 @@ static void BM_FailedReelSave(benchmark::State& state, FailedSave way)
         setrlimit(RLIMIT_FSIZE, &none);
     }
     if (way == FAIL_SLOT_FOLDER)
-        std::filesystem::create_directory("ASSTS/KVDB/HGL_0.SAV");
+        for (int s = 0; s < REEL_SLOTS; s++)
+            std::filesystem::create_directory("ASSTS/KVDB/HGL_" + std::to_string(s) + ".SAV");
 
     for (auto _ : state)
         if (save_highlight_reel(&g_match) != -1)
@@ -258,5 +259,4 @@ BENCHMARK_CAPTURE(BM_FailedReelSave, full, FAIL_FULL)
 BENCHMARK_CAPTURE(BM_FailedReelSave, slot_folder, FAIL_SLOT_FOLDER)
     ->ArgName("reels")
     ->Arg(0)
-    ->Arg(7)
     ->Unit(benchmark::kMicrosecond);
