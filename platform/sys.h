@@ -148,7 +148,10 @@ SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_dat
 // a failed write never leaves a damaged file behind. The temporary name
 // carries the process id, so games saving into one folder at once do not
 // collide; temporaries of that file left by processes that have died are
-// removed on the way. 1 ok, 0 failed.
+// removed on the way. The temporary is always a file made new by the save:
+// a link, pipe or device found at its name is never written through nor
+// waited on but cleared (a folder there is left, and another name taken).
+// 1 ok, 0 failed.
 int sys_write_file_atomic(const char* path, const void* data, size_t size);
 
 // The same write for a file made piece by piece, so that a save that cannot
