@@ -82,10 +82,13 @@ const SignalPair PAIRS[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIG
 } // namespace
 
 // Saves that landed or failed before leave nothing that would hold a later
-// signal back: the first signal raises the flag and the program goes on, the
-// second kills it there.
+// signal back -- one whose file could not be put in place, and one whose
+// temporary could not even be made (its name is too long for the folder) --
+// the first signal raises the flag and the program goes on, the second kills
+// it there.
 TEST(QuitSignals, TheFirstRaisesTheFlagASecondEndsTheProgramAtOnce)
 {
+    const std::string no_temporary = std::string(250, 'S') + ".SAV";
     for (const SignalPair& p : PAIRS)
     {
         int pipe_fd[2];
@@ -102,6 +105,9 @@ TEST(QuitSignals, TheFirstRaisesTheFlagASecondEndsTheProgramAtOnce)
             SysAtomicFile failed;
             if (!sys_atomic_begin(slot, &failed) || sys_atomic_end(&failed, 0))
                 _exit(3);
+            SysAtomicFile unmade;
+            if (sys_atomic_begin(no_temporary.c_str(), &unmade))
+                _exit(4);
             raise(p.first);
             say(out, sys_quit_signalled() ? 'f' : 'n'); // the flag, and still running
             raise(p.second);
