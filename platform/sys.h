@@ -91,6 +91,10 @@ int sys_path_resolve(const char* path, char* out, size_t out_size);
 
 int sys_file_exists(const char* path);
 int sys_dir_exists(const char* path);
+// 1 when a folder stands at path (found as sys_path_resolve finds it) that
+// this process may not enter: no file in it can be opened, so each reads as
+// missing.
+int sys_dir_denied(const char* path);
 
 // Calls fn for every entry of folder whose name matches the pattern ('*' and
 // '?' wildcards, case-insensitive), in name order. "." and ".." are skipped.

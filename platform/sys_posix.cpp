@@ -323,6 +323,18 @@ int sys_dir_exists(const char* path)
     return sys_path_resolve(path, real, sizeof(real)) && sys_stat_kind(real) == 2;
 }
 
+int sys_dir_denied(const char* path)
+{
+    char real[SYS_PATH_MAX];
+    if (!sys_path_resolve(path, real, sizeof(real)) || sys_stat_kind(real) != 2)
+        return 0;
+    // Entering it is what every open of a file in it does first.
+    char inside[SYS_PATH_MAX + 2];
+    snprintf(inside, sizeof(inside), "%s/.", real);
+    struct stat st;
+    return stat(inside, &st) != 0 && (errno == EACCES || errno == EPERM);
+}
+
 static char sys_lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c;

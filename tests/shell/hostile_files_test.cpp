@@ -448,3 +448,46 @@ TEST(HostileFiles, APipeForThePaletteStopsTheStartAtOnce)
     EXPECT_LT(error, failed);
     EXPECT_TRUE(r.log.empty()) << r.log;
 }
+
+// The data folders the game may not enter (mode 000; the program, run by
+// root, starts without the rights that would read them all the same): each
+// is named once, however many of its files the game looks for, and the game
+// goes on as without them, in its built-in world.
+TEST(HostileFiles, EachDataFolderTheGameMayNotEnterIsNamedOnce)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    // Folders of the test's own, not the build's linked ones.
+    const std::string kvdb = std::filesystem::path(folder.own("ASSTS/KVDB/.")).parent_path();
+    const std::string sound = std::filesystem::path(folder.own("ASSTS/SOUND/.")).parent_path();
+    ASSERT_TRUE(take_read_right(kvdb));
+    ASSERT_TRUE(take_read_right(sound));
+
+    ProgramRun run = start_program(folder.program, {"-bench", "10", "-home", "0", "-away", "1"},
+                                   false, keep_read_right_from_programs);
+    ASSERT_GT(run.pid, 0);
+    const int code = wait_program(run, 120000);
+    const std::string out = read_all(run.out_path);
+    remove(run.out_path.c_str());
+    chmod(kvdb.c_str(), 0755);
+    chmod(sound.c_str(), 0755);
+
+    ASSERT_NE(code, 126) << "the program could not be kept from reading the folders";
+    EXPECT_EQ(code, 0) << out;
+    for (const char* line : {"[CONSOLE] Skipped ASSTS/KVDB: no permission\n",
+                             "[CONSOLE] Skipped ASSTS/SOUND: no permission\n"})
+    {
+        const size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "twice: " << line << out;
+    }
+    // Nothing in them was named on its own: they read as missing.
+    EXPECT_EQ(out.find("Skipped ASSTS/KVDB/"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Skipped ASSTS\\"), std::string::npos) << out;
+    const size_t fixture = out.find("Fixture:          ");
+    ASSERT_NE(fixture, std::string::npos) << out;
+    const std::string line = out.substr(fixture, out.find('\n', fixture) - fixture);
+    EXPECT_EQ(line.rfind("Fixture:          Brovik United (", 0), 0u) << line;
+}
