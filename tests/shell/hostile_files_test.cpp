@@ -6,6 +6,7 @@
 // and goes on as with a missing or damaged file; the built program started
 // among them plays, or, without a palette, stops at once.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,6 +28,7 @@
 #include "presentation/sound_bank.h"
 #include "program_run.h"
 #include "tests/game_folder.h"
+#include "tests/open_watch.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
 #include "world/career_save.h"
@@ -321,6 +323,42 @@ TEST_F(HostileReaders, EveryReaderPassesOverWhatIsNoFileOfItsKind)
             std::filesystem::remove_all(r.path);
             std::filesystem::remove_all(r.path + std::string(".B"));
         }
+}
+
+// The file itself, its opening refused by the system with EPERM (as a
+// security module or a sealed file refuses it, where file modes give
+// EACCES): a file the game may not read all the same. Each reader runs in a
+// child whose opens the test holds, and that file's open alone is refused.
+TEST_F(HostileReaders, EveryReaderNamesAFileWhoseOpenIsRefusedWithEperm)
+{
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
+    const int NEVER_ENDS_MS = 60000;
+    const Place refused = {"a file whose open is refused with EPERM", PLAIN, 0, "no permission"};
+    const std::string game = std::filesystem::canonical(".").string();
+    for (const Reader& r : readers)
+    {
+        put_in_place(r.path, PLAIN, r.good);
+        const std::string path = game + "/" + r.path;
+        OpenWatch w;
+        std::string why;
+        ASSERT_TRUE(open_watch_call(&w, [&] { return check_read(r, refused); }, &why)) << why;
+        int refusals = 0;
+        OpenRequest req;
+        while (open_watch_next(&w, &req, NEVER_ENDS_MS) == 1)
+            if (req.path == path)
+            {
+                open_watch_refuse(&w, req, EPERM);
+                refusals++;
+            }
+            else
+                open_watch_release(&w, req);
+        const int code = open_watch_finish(&w, NEVER_ENDS_MS);
+        EXPECT_GT(refusals, 0) << r.what << ": the file was never opened";
+        EXPECT_EQ(code, 0) << r.what
+                           << " (-1 never ended, 1x what it took, 20 it read the file, "
+                              "30 the log line)";
+        std::filesystem::remove_all(r.path);
+    }
 }
 
 TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
