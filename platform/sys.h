@@ -91,6 +91,10 @@ int sys_path_resolve(const char* path, char* out, size_t out_size);
 
 int sys_file_exists(const char* path);
 int sys_dir_exists(const char* path);
+// 1 when a folder stands at path (found as sys_path_resolve finds it) that
+// this process may not enter: no file in it can be opened, so each reads as
+// missing.
+int sys_dir_denied(const char* path);
 
 // Calls fn for every entry of folder whose name matches the pattern ('*' and
 // '?' wildcards, case-insensitive), in name order. "." and ".." are skipped.
@@ -148,7 +152,10 @@ SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_dat
 // a failed write never leaves a damaged file behind. The temporary name
 // carries the process id, so games saving into one folder at once do not
 // collide; temporaries of that file left by processes that have died are
-// removed on the way. 1 ok, 0 failed.
+// removed on the way. The temporary is always a file made new by the save:
+// a link, pipe or device found at its name is never written through nor
+// waited on but cleared (a folder there is left, and another name taken).
+// 1 ok, 0 failed.
 int sys_write_file_atomic(const char* path, const void* data, size_t size);
 
 // The same write for a file made piece by piece, so that a save that cannot

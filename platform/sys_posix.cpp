@@ -323,6 +323,18 @@ int sys_dir_exists(const char* path)
     return sys_path_resolve(path, real, sizeof(real)) && sys_stat_kind(real) == 2;
 }
 
+int sys_dir_denied(const char* path)
+{
+    char real[SYS_PATH_MAX];
+    if (!sys_path_resolve(path, real, sizeof(real)) || sys_stat_kind(real) != 2)
+        return 0;
+    // Entering it is what every open of a file in it does first.
+    char inside[SYS_PATH_MAX + 2];
+    snprintf(inside, sizeof(inside), "%s/.", real);
+    struct stat st;
+    return stat(inside, &st) != 0 && (errno == EACCES || errno == EPERM);
+}
+
 static char sys_lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c;
@@ -509,7 +521,8 @@ static void sys_match_name(const char* folder, const char* name, char* out, size
 }
 
 // A temporary file left beside name by a save that never finished: the
-// fixed-name form of older builds, or "<name>.<pid>.tmp" of a process that
+// fixed-name form of older builds, or "<name>.<pid>.tmp" (or the
+// "<name>.<pid>.<n>.tmp" taken when that name was held) of a process that
 // no longer exists.
 static int sys_stale_temp(const char* name, const char* entry)
 {
@@ -523,7 +536,15 @@ static int sys_stale_temp(const char* name, const char* entry)
     const char* p = rest;
     while (*p >= '0' && *p <= '9' && pid < 100000000)
         pid = pid * 10 + (*p++ - '0');
-    if (p == rest || strcmp(p, ".tmp") != 0 || pid <= 0 || pid == (long)getpid())
+    if (p == rest || pid <= 0 || pid == (long)getpid())
+        return 0;
+    if (p[0] == '.' && p[1] >= '0' && p[1] <= '9')
+    {
+        p++;
+        while (*p >= '0' && *p <= '9')
+            p++;
+    }
+    if (strcmp(p, ".tmp") != 0)
         return 0;
     return kill((pid_t)pid, 0) != 0 && errno == ESRCH;
 }
@@ -696,6 +717,50 @@ SysReadResult sys_read_file(const char* path, size_t max_size, uint8_t** out_dat
 static void sys_save_begins(void);
 static void sys_save_ends(void);
 
+#define SYS_TEMP_TRIES 8
+
+// Makes the temporary file of a save, named "<real>.<pid>.tmp": a name of
+// this process alone, so two games saving into one folder never write into
+// each other's half-made file. The file is always made new by this open, so
+// whatever else holds the name is never written through nor waited on: a
+// link (its target would get the save, and the link the real name), a pipe
+// (the open would wait for a reader) or a device. What holds the name is
+// cleared, being no save of any other game; a folder, or anything that will
+// not go, is left and the next name is taken ("<real>.<pid>.<n>.tmp").
+static FILE* sys_make_temp(SysAtomicFile* out)
+{
+    const long pid = (long)getpid();
+    int n = 0;
+    for (int tries = 0; tries < SYS_TEMP_TRIES; tries++)
+    {
+        if (n == 0)
+            snprintf(out->temp, sizeof(out->temp), "%s.%ld.tmp", out->real, pid);
+        else
+            snprintf(out->temp, sizeof(out->temp), "%s.%ld.%d.tmp", out->real, pid, n);
+        int fd;
+        do
+            fd = open(out->temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                      0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0)
+        {
+            FILE* f = fdopen(fd, "wb");
+            if (!f)
+            {
+                close(fd);
+                unlink(out->temp);
+            }
+            return f;
+        }
+        if (errno != EEXIST)
+            return NULL;
+        struct stat st;
+        if (lstat(out->temp, &st) == 0 && (S_ISDIR(st.st_mode) || unlink(out->temp) != 0))
+            n++;
+    }
+    return NULL;
+}
+
 FILE* sys_atomic_begin(const char* path, SysAtomicFile* out)
 {
     out->f = NULL;
@@ -714,15 +779,12 @@ FILE* sys_atomic_begin(const char* path, SysAtomicFile* out)
     struct stat st;
     if (lstat(out->real, &st) == 0 && S_ISDIR(st.st_mode))
         return NULL;
-    // A temporary name of this process alone: two games saving into one
-    // folder never write into each other's half-made file.
-    snprintf(out->temp, sizeof(out->temp), "%s.%ld.tmp", out->real, (long)getpid());
     if (temps)
         sys_clear_stale_temps(out->folder, found);
     // From the temporary's making to the save's landing, a second quit
     // signal waits (sys_atomic_end).
     sys_save_begins();
-    out->f = fopen(out->temp, "wb");
+    out->f = sys_make_temp(out);
     if (!out->f)
         sys_save_ends();
     return out->f;

@@ -7,6 +7,7 @@
 
 #include "match/match_record.h"
 #include "platform/clock.h"
+#include "platform/data_file.h"
 #include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/raw_image.h"
@@ -199,6 +200,10 @@ static void clear_canvas(void)
         memset(g_canvas, 0, (size_t)g_canvas_width * g_canvas_height);
 }
 
+// The folders the start-up reads its data files from.
+#define SHELL_DATA_FOLDERS 2
+static const char* const s_data_folders[SHELL_DATA_FOLDERS] = {"ASSTS/KVDB", "ASSTS/SOUND"};
+
 int shell_load(ShellCamera* camera)
 {
     g_progress_cb = boot_progress_callback;
@@ -241,6 +246,10 @@ int shell_load(ShellCamera* camera)
         engine_shutdown();
         return SHELL_LOAD_FAILED;
     }
+    // A data folder the game may not enter is named once here: the files
+    // in it read as missing, which no reader would mention.
+    for (int i = 0; i < SHELL_DATA_FOLDERS; i++)
+        data_check_folder(s_data_folders[i]);
     // The world reader stops early on a quit signal; no second try then.
     if (!load_world(&g_world_db, "ASSTS/KVDB/WORLD.KDB") && !shell_quit_requested() &&
         !load_world(&g_world_db, "../ASSTS/KVDB/WORLD.KDB") && !shell_quit_requested())

@@ -410,6 +410,15 @@ void open_watch_release(OpenWatch* w, const OpenRequest& req)
     (void)ioctl(w->listener, SECCOMP_IOCTL_NOTIF_SEND, r);
 }
 
+void open_watch_refuse(OpenWatch* w, const OpenRequest& req, int error)
+{
+    struct seccomp_notif_resp* r = (struct seccomp_notif_resp*)w->response;
+    memset(r, 0, w->response_size);
+    r->id = req.id;
+    r->error = -error;
+    (void)ioctl(w->listener, SECCOMP_IOCTL_NOTIF_SEND, r);
+}
+
 int open_watch_finish(OpenWatch* w, int timeout_ms)
 {
     const double deadline = watch_now_ms() + timeout_ms;

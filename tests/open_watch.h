@@ -65,6 +65,11 @@ int open_watch_next(OpenWatch* w, OpenRequest* req, int timeout_ms);
 // Lets the open go on as the child asked it.
 void open_watch_release(OpenWatch* w, const OpenRequest& req);
 
+// Fails the open with the error given (an errno value), as the system would
+// when it refuses it: EPERM, say, which a security module or a sealed file
+// gives where file modes give EACCES.
+void open_watch_refuse(OpenWatch* w, const OpenRequest& req, int error);
+
 // Lets every further open go on until the child ends and returns its exit
 // code; kills it and returns -1 when it has not ended within timeout_ms.
 int open_watch_finish(OpenWatch* w, int timeout_ms);

@@ -1,6 +1,9 @@
-// Saves through sys_write_file_atomic from several games at once, and the
-// temporary files that saves killed half-way leave behind.
+// Saves through sys_write_file_atomic from several games at once, the
+// temporary files that saves killed half-way leave behind, and what else may
+// stand at a temporary's name.
 #include "platform/sys.h"
+
+#include "guarded_child.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -101,6 +104,32 @@ int count_entries(const std::string& folder, const char* pattern)
         nullptr);
 }
 
+bool file_holds(const std::string& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string got(bytes.size() + 1, '\0');
+    got.resize(fread(&got[0], 1, got.size(), f));
+    fclose(f);
+    return got == bytes;
+}
+
+// The full paths of the temporaries' names in the folder.
+std::vector<std::string> temporaries(const std::string& folder)
+{
+    std::vector<std::string> found;
+    sys_scan_folder(
+        folder.c_str(), "*.tmp",
+        [](const char* path, const char*, int, void* user) -> int
+        {
+            ((std::vector<std::string>*)user)->push_back(path);
+            return 1;
+        },
+        &found);
+    return found;
+}
+
 pid_t dead_pid()
 {
     pid_t pid = fork();
@@ -183,6 +212,7 @@ TEST(AtomicWrite, StaleTemporariesOfThatFileGoWithItsNextSave)
     } temps[] = {
         {"KV_OPTS.CFG.tmp", false},                              // the fixed name of older builds
         {"KV_OPTS.CFG." + std::to_string(gone) + ".tmp", false}, // a game that has died
+        {"KV_OPTS.CFG." + std::to_string(gone) + ".2.tmp", false}, // its name when that was held
         {"KV_OPTS.CFG." + std::to_string(alive) + ".tmp", true}, // a game still running
         {"CAR_0.SAV." + std::to_string(gone) + ".tmp", true},    // another file's
         {"KV_OPTS.CFG.bak", true},                               // not a temporary
@@ -234,4 +264,99 @@ TEST(AtomicWrite, AFailedSaveReportsFailureAndLeavesNoTemporary)
     EXPECT_EQ(sys_write_file_atomic((dir.path + "/NOTADIR/X.SAV").c_str(), "x", 1), 0);
     EXPECT_EQ(sys_write_file_atomic((dir.path + "/HGL_0.SAV").c_str(), "x", 1), 0);
     EXPECT_EQ(count_entries(dir.path, "*.tmp"), 0);
+}
+
+// Something already at the temporary's name when a save starts (the name is
+// "<file>.<pid>.tmp", so each case runs in a child of its own, which plants
+// it at its own name): the save is never written through a link, never
+// waits on a pipe, and lands as a plain file under the real name; a link's
+// target is left as it was, and a folder is left where it stands.
+TEST(AtomicWrite, WhatHoldsTheTemporaryNameIsNeitherWrittenThroughNorWaitedOn)
+{
+    enum Planted
+    {
+        LINK_TO_FILE,
+        LINK_TO_NOTHING,
+        PIPE,
+        OLD_FILE,
+        FOLDER
+    };
+    const struct
+    {
+        const char* what;
+        Planted planted;
+    } cases[] = {
+        {"a link to another file", LINK_TO_FILE},
+        {"a link to a file not there", LINK_TO_NOTHING},
+        {"a pipe nobody reads", PIPE},
+        {"a file of an earlier game of that id", OLD_FILE},
+        {"a folder", FOLDER},
+    };
+    const std::string saved = "the options, new";
+    for (const auto& c : cases)
+    {
+        TempFolder dir;
+        ASSERT_FALSE(dir.path.empty());
+        const std::string file = dir.path + "/KV_OPTS.CFG";
+        const std::string victim = dir.path + "/VICTIM.TXT";
+        const std::string nowhere = dir.path + "/NOWHERE.TXT";
+        const std::string victim_bytes = "the victim's own bytes";
+        FILE* v = fopen(victim.c_str(), "wb");
+        ASSERT_NE(v, nullptr);
+        fputs(victim_bytes.c_str(), v);
+        fclose(v);
+
+        // A save that waited on the pipe would never end: the limit says so.
+        const int code = run_guarded(
+            [&]
+            {
+                const std::string temp = file + "." + std::to_string(getpid()) + ".tmp";
+                int planted = -1;
+                switch (c.planted)
+                {
+                case LINK_TO_FILE: planted = symlink(victim.c_str(), temp.c_str()); break;
+                case LINK_TO_NOTHING: planted = symlink(nowhere.c_str(), temp.c_str()); break;
+                case PIPE: planted = mkfifo(temp.c_str(), 0644); break;
+                case OLD_FILE:
+                {
+                    FILE* f = fopen(temp.c_str(), "wb");
+                    planted = f && fputs("half a save of long ago", f) >= 0 ? 0 : -1;
+                    if (f)
+                        fclose(f);
+                    break;
+                }
+                case FOLDER:
+                    planted = mkdir(temp.c_str(), 0755);
+                    if (planted == 0)
+                    {
+                        FILE* f = fopen((temp + "/inside").c_str(), "wb");
+                        planted = f ? 0 : -1;
+                        if (f)
+                            fclose(f);
+                    }
+                    break;
+                }
+                if (planted != 0)
+                    return 2;
+                return sys_write_file_atomic(file.c_str(), saved.data(), saved.size()) ? 0 : 1;
+            });
+        ASSERT_NE(code, 2) << c.what << ": could not be planted";
+        EXPECT_EQ(code, 0) << c.what << " (1 the save failed, -1 it never ended)";
+
+        struct stat st;
+        ASSERT_EQ(lstat(file.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what << ": the saved name is no plain file";
+        EXPECT_TRUE(file_holds(file, saved)) << c.what;
+        EXPECT_TRUE(file_holds(victim, victim_bytes)) << c.what << ": the link's target changed";
+        EXPECT_FALSE(exists(nowhere)) << c.what << ": the link made its target";
+        // Nothing is left at a temporary's name but the folder, whole.
+        const std::vector<std::string> left = temporaries(dir.path);
+        if (c.planted == FOLDER)
+        {
+            ASSERT_EQ(left.size(), 1u) << c.what;
+            EXPECT_TRUE(exists(left[0] + "/inside")) << c.what;
+        }
+        else
+            EXPECT_TRUE(left.empty()) << c.what << ": " << left[0];
+    }
 }

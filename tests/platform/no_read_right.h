@@ -5,12 +5,14 @@
 // user, the test has no such rights and the mode alone refuses the file.
 // Threads started meanwhile start without them too; threads already running
 // keep theirs, so the reading must happen on the thread that holds the guard.
+// A program started from a child can be kept from them too.
 #pragma once
 
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,6 +44,27 @@ class WithoutReadRight
     __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3] = {};
     bool held_ = false;
 };
+
+// For a child about to start a program (after fork, before exec): the
+// program, run by root, starts without the rights to read what the mode
+// refuses. Taken from the bounding and inheritable sets, they cannot come
+// back with the exec. A plain user has none to take. False when they could
+// not be taken.
+inline bool keep_read_right_from_programs()
+{
+    if (geteuid() != 0)
+        return true;
+    const int rights[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+    for (int right : rights)
+        if (prctl(PR_CAPBSET_READ, right) == 1 && prctl(PR_CAPBSET_DROP, right) != 0)
+            return false;
+    __user_cap_header_struct head = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &head, caps) != 0)
+        return false;
+    caps[0].inheritable &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return syscall(SYS_capset, &head, caps) == 0;
+}
 
 // Whether this thread is refused the file at path for reading, as the game
 // would be: the check that the test's file really is one it may not read.

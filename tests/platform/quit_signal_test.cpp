@@ -6,8 +6,10 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,10 +82,13 @@ const SignalPair PAIRS[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIG
 } // namespace
 
 // Saves that landed or failed before leave nothing that would hold a later
-// signal back: the first signal raises the flag and the program goes on, the
-// second kills it there.
+// signal back -- one whose file could not be put in place, and one whose
+// temporary could not even be made (its name is too long for the folder) --
+// the first signal raises the flag and the program goes on, the second kills
+// it there.
 TEST(QuitSignals, TheFirstRaisesTheFlagASecondEndsTheProgramAtOnce)
 {
+    const std::string no_temporary = std::string(250, 'S') + ".SAV";
     for (const SignalPair& p : PAIRS)
     {
         int pipe_fd[2];
@@ -100,6 +105,9 @@ TEST(QuitSignals, TheFirstRaisesTheFlagASecondEndsTheProgramAtOnce)
             SysAtomicFile failed;
             if (!sys_atomic_begin(slot, &failed) || sys_atomic_end(&failed, 0))
                 _exit(3);
+            SysAtomicFile unmade;
+            if (sys_atomic_begin(no_temporary.c_str(), &unmade))
+                _exit(4);
             raise(p.first);
             say(out, sys_quit_signalled() ? 'f' : 'n'); // the flag, and still running
             raise(p.second);
@@ -176,4 +184,63 @@ TEST(QuitSignals, ASecondSignalDuringASaveEndsTheProgramOnceTheSaveHasLanded)
             << name << ": the save is not whole";
         EXPECT_EQ(entries(".", "*.tmp"), 0) << name;
     }
+}
+
+// A pipe planted at the temporary's name of a save (its name carries the
+// process id, so the child plants it at its own): the save neither waits on
+// it nor goes into it but lands, and a second signal after it ends the
+// program. The limit only catches a save, or a program, that never ends.
+TEST(QuitSignals, APipeAtASaveTemporaryNameHoldsNeitherTheSaveNorTheQuit)
+{
+    const int NEVER_ENDS_MS = 60000;
+    const std::string slot = "KV_OPTS.CFG";
+    remove(slot.c_str());
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(told[0]);
+        if (!sys_catch_quit_signals())
+            _exit(2);
+        raise(SIGTERM);
+        const std::string temp = slot + "." + std::to_string(getpid()) + ".tmp";
+        if (mkfifo(temp.c_str(), 0644) != 0)
+            _exit(3);
+        say(told[1], sys_write_file_atomic(slot.c_str(), "opts", 4) ? 's' : 'n');
+        for (;;)
+            pause(); // until the second signal
+    }
+    close(told[1]);
+    struct pollfd p = {told[0], POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&p, 1, NEVER_ENDS_MS);
+    while (ready < 0 && errno == EINTR);
+    char c = 0;
+    const bool said = ready == 1 && read(told[0], &c, 1) == 1;
+    close(told[0]);
+    EXPECT_TRUE(said) << "the save never ended";
+    EXPECT_EQ(c, 's') << "the save failed";
+    ASSERT_EQ(kill(child, SIGINT), 0);
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; !ended && waited < NEVER_ENDS_MS; waited += 10)
+    {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            usleep(10 * 1000);
+    }
+    if (!ended)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "a second signal did not end the program";
+    EXPECT_TRUE(ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(file_holds(slot, "opts"));
+    struct stat st;
+    EXPECT_TRUE(lstat(slot.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    EXPECT_EQ(entries(".", "*.tmp"), 0);
 }

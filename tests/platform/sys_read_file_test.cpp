@@ -5,6 +5,7 @@
 // waiting.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -316,6 +317,65 @@ TEST_F(SysReadFile, AFileSwappedForAPipeAsItIsOpenedIsRefusedAtOnce)
             EXPECT_NE(code, -1) << name << ": still waiting";
             EXPECT_EQ(code, (int)SYS_READ_NOT_FILE) << name;
             ASSERT_EQ(unlink(path.c_str()), 0) << name;
+        }
+}
+
+// A file whose opening the system refuses: with EACCES, as file modes do,
+// and with EPERM, as a security module, a sealed file or a policy does.
+// Both are a file the game may not read, told from a missing one. The open
+// of that file alone is refused, in a child whose opens the test holds.
+TEST_F(SysReadFile, AnOpenRefusedWithEitherErrorIsNoPermission)
+{
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
+    const int NEVER_ENDS_MS = 60000;
+    const std::string path = file("SAVE.BIN", "0123456789", 10);
+    const struct
+    {
+        const char* name;
+        int (*read)(const char* path); // the result, or 100 for data with a refusal
+    } readers[] = {
+        {"whole-file reader",
+         [](const char* path)
+         {
+             uint8_t* data = nullptr;
+             size_t size = 0;
+             const SysReadResult r = sys_read_file(path, 1024, &data, &size);
+             return r != SYS_READ_OK && data ? 100 : (int)r;
+         }},
+        {"guarded open",
+         [](const char* path)
+         {
+             SysReadResult r = SYS_READ_OK;
+             FILE* f = sys_open_read(path, 1024, &r, nullptr);
+             return r != SYS_READ_OK && f ? 100 : (int)r;
+         }},
+    };
+    const struct
+    {
+        int error;
+        const char* name;
+    } errors[] = {{EACCES, "EACCES"}, {EPERM, "EPERM"}};
+    for (const auto& reader : readers)
+        for (const auto& e : errors)
+        {
+            const std::string name = std::string(reader.name) + ", " + e.name;
+            OpenWatch w;
+            std::string why;
+            ASSERT_TRUE(open_watch_call(&w, [&] { return reader.read(path.c_str()); }, &why))
+                << why;
+            bool refused = false;
+            OpenRequest req;
+            while (open_watch_next(&w, &req, NEVER_ENDS_MS) == 1)
+                if (req.path == path)
+                {
+                    open_watch_refuse(&w, req, e.error);
+                    refused = true;
+                }
+                else
+                    open_watch_release(&w, req);
+            const int code = open_watch_finish(&w, NEVER_ENDS_MS);
+            EXPECT_TRUE(refused) << name << ": the file was never opened";
+            EXPECT_EQ(code, (int)SYS_READ_DENIED) << name << " (-1 still waiting, 100 data came back)";
         }
 }
 

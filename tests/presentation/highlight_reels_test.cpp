@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -650,13 +651,25 @@ TEST_F(Reels, FailedWriteKeepsTheEarlierReel)
     const std::string temp = reel_file(0) + "." + std::to_string(getpid()) + ".tmp";
     struct rlimit old_limit;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    // Root writes into a read-only folder all the same: the guard takes that
+    // right while the folder is blocked.
+    std::unique_ptr<WithoutReadRight> as_a_player;
     struct Way
     {
         const char* what;
         std::function<void()> block, unblock;
     } ways[] = {
-        {"no temporary can be made: a folder holds its name",
-         [&] { std::filesystem::create_directory(temp); }, [&] { std::filesystem::remove(temp); }},
+        {"no temporary can be made: the folder takes no new file",
+         [&]
+         {
+             as_a_player.reset(new WithoutReadRight);
+             ASSERT_EQ(chmod("ASSTS/KVDB", 0555), 0);
+         },
+         [&]
+         {
+             ASSERT_EQ(chmod("ASSTS/KVDB", 0755), 0);
+             as_a_player.reset();
+         }},
         {"the temporary is made but no byte finds room, as on a full disk",
          [&]
          {

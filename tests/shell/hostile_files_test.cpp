@@ -6,6 +6,7 @@
 // and goes on as with a missing or damaged file; the built program started
 // among them plays, or, without a palette, stops at once.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,6 +28,7 @@
 #include "presentation/sound_bank.h"
 #include "program_run.h"
 #include "tests/game_folder.h"
+#include "tests/open_watch.h"
 #include "shell/options.h"
 #include "shell/shell_state.h"
 #include "world/career_save.h"
@@ -323,6 +325,42 @@ TEST_F(HostileReaders, EveryReaderPassesOverWhatIsNoFileOfItsKind)
         }
 }
 
+// The file itself, its opening refused by the system with EPERM (as a
+// security module or a sealed file refuses it, where file modes give
+// EACCES): a file the game may not read all the same. Each reader runs in a
+// child whose opens the test holds, and that file's open alone is refused.
+TEST_F(HostileReaders, EveryReaderNamesAFileWhoseOpenIsRefusedWithEperm)
+{
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
+    const int NEVER_ENDS_MS = 60000;
+    const Place refused = {"a file whose open is refused with EPERM", PLAIN, 0, "no permission"};
+    const std::string game = std::filesystem::canonical(".").string();
+    for (const Reader& r : readers)
+    {
+        put_in_place(r.path, PLAIN, r.good);
+        const std::string path = game + "/" + r.path;
+        OpenWatch w;
+        std::string why;
+        ASSERT_TRUE(open_watch_call(&w, [&] { return check_read(r, refused); }, &why)) << why;
+        int refusals = 0;
+        OpenRequest req;
+        while (open_watch_next(&w, &req, NEVER_ENDS_MS) == 1)
+            if (req.path == path)
+            {
+                open_watch_refuse(&w, req, EPERM);
+                refusals++;
+            }
+            else
+                open_watch_release(&w, req);
+        const int code = open_watch_finish(&w, NEVER_ENDS_MS);
+        EXPECT_GT(refusals, 0) << r.what << ": the file was never opened";
+        EXPECT_EQ(code, 0) << r.what
+                           << " (-1 never ended, 1x what it took, 20 it read the file, "
+                              "30 the log line)";
+        std::filesystem::remove_all(r.path);
+    }
+}
+
 TEST(HostileFiles, TheGameStartsInTheBuiltInWorldWithoutPadMappings)
 {
     if (!getenv("DISPLAY"))
@@ -447,4 +485,47 @@ TEST(HostileFiles, APipeForThePaletteStopsTheStartAtOnce)
     EXPECT_LT(skipped, error);
     EXPECT_LT(error, failed);
     EXPECT_TRUE(r.log.empty()) << r.log;
+}
+
+// The data folders the game may not enter (mode 000; the program, run by
+// root, starts without the rights that would read them all the same): each
+// is named once, however many of its files the game looks for, and the game
+// goes on as without them, in its built-in world.
+TEST(HostileFiles, EachDataFolderTheGameMayNotEnterIsNamedOnce)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    GameFolder folder;
+    ASSERT_TRUE(folder.make("korvell"));
+    // Folders of the test's own, not the build's linked ones.
+    const std::string kvdb = std::filesystem::path(folder.own("ASSTS/KVDB/.")).parent_path();
+    const std::string sound = std::filesystem::path(folder.own("ASSTS/SOUND/.")).parent_path();
+    ASSERT_TRUE(take_read_right(kvdb));
+    ASSERT_TRUE(take_read_right(sound));
+
+    ProgramRun run = start_program(folder.program, {"-bench", "10", "-home", "0", "-away", "1"},
+                                   false, keep_read_right_from_programs);
+    ASSERT_GT(run.pid, 0);
+    const int code = wait_program(run, 120000);
+    const std::string out = read_all(run.out_path);
+    remove(run.out_path.c_str());
+    chmod(kvdb.c_str(), 0755);
+    chmod(sound.c_str(), 0755);
+
+    ASSERT_NE(code, 126) << "the program could not be kept from reading the folders";
+    EXPECT_EQ(code, 0) << out;
+    for (const char* line : {"[CONSOLE] Skipped ASSTS/KVDB: no permission\n",
+                             "[CONSOLE] Skipped ASSTS/SOUND: no permission\n"})
+    {
+        const size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "twice: " << line << out;
+    }
+    // Nothing in them was named on its own: they read as missing.
+    EXPECT_EQ(out.find("Skipped ASSTS/KVDB/"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Skipped ASSTS\\"), std::string::npos) << out;
+    const size_t fixture = out.find("Fixture:          ");
+    ASSERT_NE(fixture, std::string::npos) << out;
+    const std::string line = out.substr(fixture, out.find('\n', fixture) - fixture);
+    EXPECT_EQ(line.rfind("Fixture:          Brovik United (", 0), 0u) << line;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../platform/no_read_right.h"
 #include "shell_fixture.h"
 
 static const uint8_t DEFAULT_FILE[OPTIONS_BYTES] = {
@@ -182,12 +183,15 @@ TEST_F(OptionsFile, AFailedWriteLeavesTheOldFileWhole)
 {
     options_defaults(&g_options);
     ASSERT_EQ(save_options(), 1);
-    // The temporary file cannot be made: a directory holds this process's
-    // temporary name.
-    const std::string temp = std::string(OPTIONS_PATH) + "." + std::to_string(getpid()) + ".tmp";
-    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
-    g_options.music_volume = 90;
-    EXPECT_EQ(save_options(), 0);
+    // The temporary file cannot be made: the folder takes no new file (root
+    // would write into it all the same; the guard takes that right too).
+    {
+        WithoutReadRight as_a_player;
+        ASSERT_EQ(chmod("ASSTS/KVDB", 0555), 0);
+        g_options.music_volume = 90;
+        EXPECT_EQ(save_options(), 0);
+        ASSERT_EQ(chmod("ASSTS/KVDB", 0755), 0);
+    }
     std::string got;
     ASSERT_TRUE(file_bytes(OPTIONS_PATH, &got));
     ASSERT_EQ(got.size(), (size_t)OPTIONS_BYTES);
@@ -196,7 +200,6 @@ TEST_F(OptionsFile, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(g_options.music_volume, 90);
 
     // Without the data folder nothing is written and nothing is reported.
-    rmdir(temp.c_str());
     remove(OPTIONS_PATH);
     rmdir("ASSTS/KVDB");
     EXPECT_EQ(save_options(), 0);

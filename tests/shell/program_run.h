@@ -20,9 +20,11 @@ struct ProgramRun
 };
 
 // Starts the program with standard output and error in a file, or with
-// standard error in a file of its own.
+// standard error in a file of its own. IN_CHILD, when given, runs in the
+// forked child just before the program starts; when it fails, the program
+// does not start and the run ends with exit code 126.
 inline ProgramRun start_program(const std::string& program, const std::vector<std::string>& args,
-                                bool error_apart = false)
+                                bool error_apart = false, bool (*in_child)() = nullptr)
 {
     ProgramRun run;
     char tmpl[] = "/tmp/korvell_run_XXXXXX";
@@ -53,6 +55,8 @@ inline ProgramRun start_program(const std::string& program, const std::vector<st
         setenv("ASAN_OPTIONS", asan.c_str(), 1);
         dup2(fd, 1);
         dup2(err_fd, 2);
+        if (in_child && !in_child())
+            _exit(126);
         std::vector<char*> argv;
         argv.push_back((char*)program.c_str());
         for (auto& a : args)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../platform/no_read_right.h"
 #include "tests/world/save_file_util.h"
 
 namespace fs = std::filesystem;
@@ -353,13 +354,16 @@ TEST_F(CareerSave, FailedSaveKeepsThePreviousFile)
 {
     ASSERT_EQ(save_career(&g_career), 1);
     std::vector<uint8_t> before = read_all("ASSTS/KVDB/CAR_0.SAV");
-    // The temporary cannot be made: a folder holds this process's temporary name.
-    const std::string temp = "ASSTS/KVDB/CAR_0.SAV." + std::to_string(getpid()) + ".tmp";
-    fs::create_directory(temp);
+    // The temporary cannot be made: the folder takes no new file (root would
+    // write into it all the same; the guard takes that right too).
     g_career.budget += 1000;
-    EXPECT_EQ(save_career(&g_career), 0);
+    {
+        WithoutReadRight as_a_player;
+        ASSERT_EQ(chmod("ASSTS/KVDB", 0555), 0);
+        EXPECT_EQ(save_career(&g_career), 0);
+        ASSERT_EQ(chmod("ASSTS/KVDB", 0755), 0);
+    }
     EXPECT_EQ(read_all("ASSTS/KVDB/CAR_0.SAV"), before);
-    fs::remove(temp);
     EXPECT_EQ(save_career(&g_career), 1);
     EXPECT_NE(read_all("ASSTS/KVDB/CAR_0.SAV"), before);
 }
