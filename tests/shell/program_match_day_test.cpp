@@ -346,6 +346,14 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         return shows_text(p, 100, 49, "FULL TIME REPORT", 2) && shows_text(p, 24, 145, "GOALS:", 1) &&
                shows_text(p, 46, 211, "FIRE/ENTER:REMATCH   ESC:TEAM SELECT", 1);
     };
+    // A home player badly hurt stops the match: the bench panel opens on his
+    // replacement and the match waits for the player's pick, however long.
+    // FIRE brings on the substitute offered; the panel closes only once he
+    // is on, and the match goes on.
+    auto asks_for_replacement = [](const Picture& p)
+    { return shows_text(p, 10, 200, "SEVERE INJURY! PICK A REPLACEMENT SUB!", 1); };
+    auto bench_panel = [](const Picture& p)
+    { return shows_text(p, 6, 231, "TAB:COL  F1:TAC  F4:MENT  ESC:RESUME PLAY", 1); };
     bool second_half = false;
     bool reached = false;
     const time_t start = time(nullptr);
@@ -354,7 +362,14 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         const Picture p = pl.look();
         second_half = second_half || shows_text(p, 204, 9, "2ND", 1);
         reached = report(p);
-        if (!reached)
+        if (asks_for_replacement(p))
+        {
+            ASSERT_TRUE(pl.key("Return"));
+            ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, [&](const Picture& q)
+                                    { return q.scale > 0 && !bench_panel(q); }))
+                << "the injured player's replacement did not come on\n" << pl.where();
+        }
+        else if (!reached)
             usleep(1000 * 1000);
     }
     ASSERT_TRUE(reached) << (pl.alive() ? "no full-time report in time"
