@@ -78,6 +78,37 @@ bool shows_text(const Picture& p, int x, int y, const char* text, int style)
     return true;
 }
 
+// Whether the character shows in its cell at (x, y): its ink in one colour
+// that no other pixel of the cell shows. The whole cell, not the ink's box:
+// a '-' or a ':' fills its own box and would match any plain background.
+bool shows_char(const Picture& p, int x, int y, char c, int style, int* ink_count)
+{
+    static uint8_t ink[320 * 240];
+    memset(ink, 0, sizeof(ink));
+    const char one[2] = {c, 0};
+    draw_text(ink, x, y, one, style, 1);
+    const int step = text_char_width((uint32_t)c, style);
+    const uint8_t* colour = nullptr;
+    int n = 0;
+    for (int py = y; py < y + step && py < 240; py++)
+        for (int px = x; px < x + step && px < 320; px++)
+            if (ink[py * 320 + px])
+            {
+                if (colour && !same(colour, p.at(px, py)))
+                    return false;
+                colour = p.at(px, py);
+                n++;
+            }
+    if (!colour)
+        return false;
+    for (int py = y; py < y + step && py < 240; py++)
+        for (int px = x; px < x + step && px < 320; px++)
+            if (!ink[py * 320 + px] && same(colour, p.at(px, py)))
+                return false;
+    *ink_count = n;
+    return true;
+}
+
 // The text the game's font drew at (x, y), read one character at a time
 // from the characters given: at each place the character that shows there
 // with the most ink wins (a ':' also fits inside an '8'); a place where none
@@ -85,25 +116,16 @@ bool shows_text(const Picture& p, int x, int y, const char* text, int style)
 std::string read_text(const Picture& p, int x, int y, int style, const char* chars, int places)
 {
     std::string text;
-    for (int i = 0; i < places; i++)
+    for (int i = 0; i < places && p.scale > 0; i++)
     {
         char best = ' ';
-        int best_ink = 0;
+        int best_ink = 0, n = 0;
         for (const char* c = chars; *c; c++)
-        {
-            const char one[2] = {*c, 0};
-            static uint8_t ink[320 * 240];
-            memset(ink, 0, sizeof(ink));
-            draw_text(ink, x, y, one, style, 1);
-            int n = 0;
-            for (int k = 0; k < 320 * 240; k++)
-                n += ink[k];
-            if (n > best_ink && shows_text(p, x, y, one, style))
+            if (shows_char(p, x, y, *c, style, &n) && n > best_ink)
             {
                 best = *c;
                 best_ink = n;
             }
-        }
         text += best;
         x += text_char_width('0', style);
     }
