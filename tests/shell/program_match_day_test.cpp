@@ -208,8 +208,11 @@ public:
         FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
         if (f)
         {
-            fprintf(f, "P6\n%d %d\n255\n", last.w, last.h);
-            fwrite(last.rgb.data(), 1, last.rgb.size(), f);
+            // The canvas as the window showed it, one pixel per canvas pixel.
+            fprintf(f, "P6\n320 240\n255\n");
+            for (int y = 0; y < 240; y++)
+                for (int x0 = 0; x0 < 320; x0++)
+                    fwrite(last.at(x0, y), 1, 3, f);
             fclose(f);
             text += std::string("; last picture in ") + path;
         }
