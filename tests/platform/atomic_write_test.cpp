@@ -4,6 +4,7 @@
 #include "platform/sys.h"
 
 #include "guarded_child.h"
+#include "file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -102,17 +103,6 @@ int count_entries(const std::string& folder, const char* pattern)
     return sys_scan_folder(
         folder.c_str(), pattern, [](const char*, const char*, int, void*) -> int { return 1; },
         nullptr);
-}
-
-bool file_holds(const std::string& path, const std::string& bytes)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::string got(bytes.size() + 1, '\0');
-    got.resize(fread(&got[0], 1, got.size(), f));
-    fclose(f);
-    return got == bytes;
 }
 
 // The full paths of the temporaries' names in the folder.

@@ -4,6 +4,8 @@
 // forked child, which tells the test over a pipe how far it got.
 #include "platform/sys.h"
 
+#include "file_bytes.h"
+
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -52,17 +54,6 @@ std::string ending(pid_t child)
 std::string killed_by(int sig)
 {
     return std::string("killed by ") + strsignal(sig);
-}
-
-bool file_holds(const std::string& path, const std::string& bytes)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::string got(bytes.size() + 1, '\0');
-    got.resize(fread(&got[0], 1, got.size(), f));
-    fclose(f);
-    return got == bytes;
 }
 
 int entries(const std::string& folder, const char* pattern)

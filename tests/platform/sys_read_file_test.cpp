@@ -252,6 +252,31 @@ TEST_F(SysReadFile, GuardedOpenRefusesAtOnceWithoutReading)
     close(writer);
 }
 
+// Both readers, each run in a child whose opens a test holds: the result,
+// or 100 for data handed back with a refusal.
+struct ChildReader
+{
+    const char* name;
+    int (*read)(const char* path);
+};
+const ChildReader CHILD_READERS[] = {
+    {"whole-file reader",
+     [](const char* path)
+     {
+         uint8_t* data = nullptr;
+         size_t size = 0;
+         const SysReadResult r = sys_read_file(path, 1u << 20, &data, &size);
+         return r != SYS_READ_OK && data ? 100 : (int)r;
+     }},
+    {"guarded open",
+     [](const char* path)
+     {
+         SysReadResult r = SYS_READ_OK;
+         FILE* f = sys_open_read(path, 1u << 20, &r, nullptr);
+         return r != SYS_READ_OK && f ? 100 : (int)r;
+     }},
+};
+
 // The file swapped for a pipe between the look before opening and the open
 // itself: the open is held while the pipe takes the file's place, then let
 // go. The open must not wait for a writer, and the second look, at what was
@@ -262,28 +287,7 @@ TEST_F(SysReadFile, AFileSwappedForAPipeAsItIsOpenedIsRefusedAtOnce)
 {
     SKIP_UNLESS_OPENS_CAN_BE_HELD();
     const int NEVER_ENDS_MS = 60000;
-    struct Reader
-    {
-        const char* name;
-        int (*read)(const char* path); // the result, or 100 for data with a refusal
-    } readers[] = {
-        {"whole-file reader",
-         [](const char* path)
-         {
-             uint8_t* data = nullptr;
-             size_t size = 0;
-             const SysReadResult r = sys_read_file(path, 1u << 20, &data, &size);
-             return r != SYS_READ_OK && data ? 100 : (int)r;
-         }},
-        {"guarded open",
-         [](const char* path)
-         {
-             SysReadResult r = SYS_READ_OK;
-             FILE* f = sys_open_read(path, 1u << 20, &r, nullptr);
-             return r != SYS_READ_OK && f ? 100 : (int)r;
-         }},
-    };
-    for (const Reader& reader : readers)
+    for (const ChildReader& reader : CHILD_READERS)
         for (const bool written : {false, true})
         {
             const std::string name =
@@ -331,31 +335,10 @@ TEST_F(SysReadFile, AnOpenRefusedWithEitherErrorIsNoPermission)
     const std::string path = file("SAVE.BIN", "0123456789", 10);
     const struct
     {
-        const char* name;
-        int (*read)(const char* path); // the result, or 100 for data with a refusal
-    } readers[] = {
-        {"whole-file reader",
-         [](const char* path)
-         {
-             uint8_t* data = nullptr;
-             size_t size = 0;
-             const SysReadResult r = sys_read_file(path, 1024, &data, &size);
-             return r != SYS_READ_OK && data ? 100 : (int)r;
-         }},
-        {"guarded open",
-         [](const char* path)
-         {
-             SysReadResult r = SYS_READ_OK;
-             FILE* f = sys_open_read(path, 1024, &r, nullptr);
-             return r != SYS_READ_OK && f ? 100 : (int)r;
-         }},
-    };
-    const struct
-    {
         int error;
         const char* name;
     } errors[] = {{EACCES, "EACCES"}, {EPERM, "EPERM"}};
-    for (const auto& reader : readers)
+    for (const ChildReader& reader : CHILD_READERS)
         for (const auto& e : errors)
         {
             const std::string name = std::string(reader.name) + ", " + e.name;
