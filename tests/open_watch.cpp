@@ -63,13 +63,34 @@ static struct sock_filter g_open_filter[] = {
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
 };
 
+// The same with every stat call by path as well: a folder is entered by a
+// stat of a name inside it as much as by an open.
+static struct sock_filter g_open_stat_filter[] = {
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 7, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 6, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 5, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_stat, 4, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_lstat, 3, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 2, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 1, 0),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+};
+
 // In the child: the filter set, its listener returned (-1 with *s telling
 // why). Only system calls: the child may be a fork of a threaded process.
-static int watch_set_filter(WatchSetUp* s)
+static int watch_set_filter(WatchSetUp* s, bool stats)
 {
     memset(s, 0, sizeof(*s));
     struct sock_fprog prog = {(unsigned short)(sizeof(g_open_filter) / sizeof(g_open_filter[0])),
                               g_open_filter};
+    if (stats)
+        prog = {(unsigned short)(sizeof(g_open_stat_filter) / sizeof(g_open_stat_filter[0])),
+                g_open_stat_filter};
     if (syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &s->sizes) != 0)
     {
         s->step = SETUP_SIZES;
@@ -186,7 +207,7 @@ static bool watch_fork(OpenWatch* w, const std::function<void()>& body, std::str
         struct rlimit no_core = {0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
         WatchSetUp s;
-        int listener = watch_set_filter(&s);
+        int listener = watch_set_filter(&s, w->stats);
         send_listener(sv[1], listener, s);
         if (listener < 0)
             _exit(126);
@@ -351,11 +372,15 @@ static void fill_request(const struct seccomp_notif* n, OpenRequest* req)
 {
     req->id = n->id;
     req->tid = (pid_t)n->pid;
-    const bool plain_open = n->data.nr == __NR_open;
-    const int dir = plain_open ? AT_FDCWD : (int)(int32_t)n->data.args[0];
+    const int nr = n->data.nr;
+    req->stat = nr == __NR_stat || nr == __NR_lstat || nr == __NR_newfstatat || nr == __NR_statx;
+    // open, stat and lstat name the path first; the *at calls after a folder.
+    const bool plain = nr == __NR_open || nr == __NR_stat || nr == __NR_lstat;
+    const int dir = plain ? AT_FDCWD : (int)(int32_t)n->data.args[0];
     std::string path;
-    if (!read_program_string(req->tid, plain_open ? n->data.args[0] : n->data.args[1], &path))
+    if (!read_program_string(req->tid, plain ? n->data.args[0] : n->data.args[1], &path))
         path = "?";
+    req->asked = path;
     std::string base;
     if (path[0] != '/')
     {

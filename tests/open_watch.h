@@ -15,6 +15,7 @@
 
 struct OpenWatch
 {
+    bool stats = false;   // set before the start: the child's stat calls are shown too
     pid_t pid = -1;       // the child
     std::string out_path; // the file that holds the program's output
     int listener = -1;    // where the child's opens arrive
@@ -26,12 +27,15 @@ struct OpenWatch
     size_t response_size = 0;
 };
 
-// One open the child asked for; its thread waits in it.
+// One open (or, when asked for, one stat) the child asked for; its thread
+// waits in it.
 struct OpenRequest
 {
     uint64_t id = 0;
     pid_t tid = 0;
-    std::string path; // made absolute as the child names it (links not followed)
+    bool stat = false; // a stat call rather than an open
+    std::string path;  // made absolute as the child names it (links not followed)
+    std::string asked; // the path word for word as the child gave it
 };
 
 // Whether a child's opens can be held here; false with the reason when the

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+#include "no_read_right.h"
+#include "tests/open_watch.h"
 
 TEST(SysPath, WildcardsMatchWithoutCase)
 {
@@ -100,6 +104,105 @@ TEST(SysPath, AtomicWriteFindsTheFolderInAnyCase)
 
     std::string cmd = "rm -rf '" + base + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
+}
+
+// A data folder the game may not enter is told from one it may, in whatever
+// case it lies on disk and whichever refusal the system gives: file modes
+// give EACCES, a security module EPERM. The call runs in a child that has
+// no rights beyond the modes, and whose stat of a name inside the folder the
+// test may refuse with an error of its choice; any other refusal of that
+// stat is not "no permission".
+TEST(SysPath, AFolderThatMayNotBeEnteredIsDeniedInAnyCaseForEitherRefusal)
+{
+    SKIP_UNLESS_OPENS_CAN_BE_HELD();
+    const int NEVER_ENDS_MS = 60000;
+    enum Kind
+    {
+        FOLDER,
+        FILE_,
+        NONE
+    };
+    const struct
+    {
+        const char* name;
+        const char* on_disk; // the folder asked for is always ASSTS/KVDB
+        Kind kind;
+        mode_t mode;
+        int refusal; // the error the stat inside is refused with (0: as the system answers)
+        int denied;
+    } cases[] = {
+        {"open folder", "ASSTS/KVDB", FOLDER, 0755, 0, 0},
+        {"open folder, other case", "assts/kvdb", FOLDER, 0755, 0, 0},
+        {"mode 000", "ASSTS/KVDB", FOLDER, 0000, 0, 1},
+        {"mode 000, other case", "assts/kvdb", FOLDER, 0000, 0, 1},
+        {"readable, not searchable, other case", "assts/kvdb", FOLDER, 0644, 0, 1},
+        {"EACCES", "ASSTS/KVDB", FOLDER, 0755, EACCES, 1},
+        {"EPERM", "ASSTS/KVDB", FOLDER, 0755, EPERM, 1},
+        {"EPERM, other case", "assts/kvdb", FOLDER, 0755, EPERM, 1},
+        {"EIO", "ASSTS/KVDB", FOLDER, 0755, EIO, 0},
+        {"a file, mode 000", "assts/kvdb", FILE_, 0000, 0, 0},
+        {"nothing there", "assts/kvdb", NONE, 0755, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        char root[] = "/tmp/korvell_sysXXXXXX";
+        ASSERT_NE(mkdtemp(root), nullptr);
+        const std::string base = root;
+        const std::string parent = base + "/" + std::string(c.on_disk, 5);
+        const std::string folder = base + "/" + c.on_disk;
+        ASSERT_EQ(mkdir(parent.c_str(), 0755), 0);
+        if (c.kind == FOLDER)
+        {
+            ASSERT_EQ(mkdir(folder.c_str(), c.mode), 0);
+        }
+        if (c.kind == FILE_)
+        {
+            FILE* f = fopen(folder.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fclose(f);
+        }
+        if (c.kind != NONE)
+        {
+            ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        }
+        const std::string asked = base + "/ASSTS/KVDB";
+
+        OpenWatch w;
+        w.stats = true;
+        std::string why;
+        ASSERT_TRUE(open_watch_call(&w,
+                                    [&]
+                                    {
+                                        WithoutReadRight modes_only;
+                                        return sys_dir_denied(asked.c_str());
+                                    },
+                                    &why))
+            << why;
+        // The stat that enters the folder: a name inside the folder as it
+        // lies on disk.
+        bool entered = false;
+        OpenRequest req;
+        while (open_watch_next(&w, &req, NEVER_ENDS_MS) == 1)
+        {
+            const bool inside =
+                req.stat && req.path == folder && req.asked.size() > folder.size();
+            entered = entered || inside;
+            if (inside && c.refusal)
+                open_watch_refuse(&w, req, c.refusal);
+            else
+                open_watch_release(&w, req);
+        }
+        const int code = open_watch_finish(&w, NEVER_ENDS_MS);
+        EXPECT_EQ(code, c.denied) << c.name << " (-1: still waiting)";
+        if (c.kind == FOLDER)
+        {
+            EXPECT_TRUE(entered) << c.name << ": the folder as it lies on disk was never entered";
+        }
+
+        chmod(folder.c_str(), 0755);
+        const std::string cmd = "rm -rf '" + base + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
 }
 
 TEST(SysEvents, AutoResetReleasesOneWaitManualStaysSet)
