@@ -13,11 +13,10 @@ struct OpenPlay : ::testing::Test
 {
     FallbackWorld world;
     MatchRecord* m = &g_match;
-    MatchRandomState saved{};
+    PinnedMatchRandom random;
 
     void SetUp() override
     {
-        match_random_save(&saved);
         setup_cpu_match(m, &world.db, 5, 0);
         start_kick_off(m);
         m->phase = PHASE_PLAY;
@@ -39,11 +38,6 @@ struct OpenPlay : ::testing::Test
         park(&m->teams[1].players[0], 394.0f, 102.0f);
         loose_ball(394.0f, 582.0f);
     }
-    void TearDown() override
-    {
-        match_random_restore(&saved);
-    }
-
     static void park(PlayerState* p, float x, float y)
     {
         p->x = x;

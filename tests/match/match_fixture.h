@@ -24,6 +24,31 @@ struct FallbackWorld
     }
 };
 
+// The match's random sources as the program starts with them, for as long
+// as the guard lives: what a test draws never depends on the tests that ran
+// before it in the same process, and the state is put back after.
+struct PinnedMatchRandom
+{
+    MatchRandomState saved{};
+    PinnedMatchRandom()
+    {
+        match_random_save(&saved);
+        restart();
+    }
+    // Back to the start state, for a test that plays several cases.
+    static void restart()
+    {
+        const MatchRandomState start{0x2468ACE1u, 0};
+        match_random_restore(&start);
+    }
+    ~PinnedMatchRandom()
+    {
+        match_random_restore(&saved);
+    }
+    PinnedMatchRandom(const PinnedMatchRandom&) = delete;
+    PinnedMatchRandom& operator=(const PinnedMatchRandom&) = delete;
+};
+
 // A computer-versus-computer match between the two built-in clubs.
 inline void setup_cpu_match(MatchRecord* m, const WorldDb* db, int32_t minutes, int32_t extra_time)
 {

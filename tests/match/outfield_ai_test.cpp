@@ -356,7 +356,7 @@ TEST_F(OutfieldAi, ChaserReachesABallAtRestByEveryLine)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        match_random_restore(&saved); // every case from the same start
+        random.restart(); // every case from the same start
         SetUp();
         for (int s = 1; s < MATCH_TEAM_PLAYERS; s++)
             pl(1, s)->off_pitch = 1;
