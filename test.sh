@@ -76,11 +76,20 @@ tree_state() {
 }
 
 run_suite() {
-  local dir="$1" before after failed=0
+  local dir="$1" whole="${2:-}" before after failed=0
   before="$(tree_state "$dir")"
   ctest_x "$dir" --output-on-failure -R "$REALTIME" || failed=1
   ctest_x "$dir" --output-on-failure -R "$KEYED" || failed=1
   ctest_x "$dir" -j "$jobs" --output-on-failure -E "$REALTIME|$KEYED" || failed=1
+  if [ -n "$whole" ]; then
+    # Each program as one process too, as a developer runs it by hand.
+    echo "== Each test program run whole =="
+    if [ -z "${DISPLAY:-}" ]; then
+      xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" tests/run_whole.sh "$dir" || failed=1
+    else
+      tests/run_whole.sh "$dir" || failed=1
+    fi
+  fi
   after="$(tree_state "$dir")"
   if [ "$before" != "$after" ]; then
     echo "FAILED: the tests changed $dir/ASSTS or left files in $dir" \
@@ -92,7 +101,7 @@ run_suite() {
 }
 
 echo "== Test suite =="
-run_suite build
+run_suite build whole
 echo "== Test suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
 # intercept_tls_get_addr=0: g++ 12's runtime guesses the extent of a loaded
 # module's thread-local block (the GL driver's LLVM, in every window test)
