@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "match/match_record.h"
 #include "platform/font.h"
 #include "program_run.h"
 #include "tests/game_folder.h"
@@ -176,9 +177,14 @@ public:
         else if (shows_text(p, 126, 76, "PAUSED", 2))
             seen = "pause menu";
         else if (shows_text(p, 6, 231, "TAB:COL  F1:TAC  F4:MENT  ESC:RESUME PLAY", 1))
-            seen = shows_text(p, 10, 200, "SEVERE INJURY! PICK A REPLACEMENT SUB!", 1)
-                       ? "bench panel, asking for an injured player's replacement"
-                       : "bench panel";
+        {
+            if (shows_text(p, 10, 200, "SEVERE INJURY! PICK A REPLACEMENT SUB!", 1))
+                seen = "bench panel, asking for an injured player's replacement";
+            else if (shows_text(p, 10, 200, "SUB UNAVAILABLE (USED/QUEUED/INJ/BAN)!", 1))
+                seen = "bench panel, the substitute picked is unavailable";
+            else
+                seen = "bench panel";
+        }
         else if (shows_text(p, 100, 49, "FULL TIME REPORT", 2))
             seen = "full-time report";
         else if (shows_text(p, 204, 9, "1ST", 1) || shows_text(p, 204, 9, "2ND", 1))
@@ -373,10 +379,17 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
     };
     // A home player badly hurt stops the match: the bench panel opens on his
     // replacement and the match waits for the player's pick, however long.
-    // FIRE brings on the substitute offered; the panel closes only once he
-    // is on, and the match goes on.
+    // The substitute cursor opens on the bench's first row, who may already
+    // have come on for an earlier injury: FIRE on him is refused with a
+    // message, so the player goes down a row and fires again, as often as
+    // the bench has rows. The panel closes only once a substitute is on,
+    // and the match goes on.
     auto asks_for_replacement = [](const Picture& p)
     { return shows_text(p, 10, 200, "SEVERE INJURY! PICK A REPLACEMENT SUB!", 1); };
+    auto sub_unavailable = [](const Picture& p)
+    { return shows_text(p, 10, 200, "SUB UNAVAILABLE (USED/QUEUED/INJ/BAN)!", 1); };
+    auto picking_sub = [](const Picture& p)
+    { return shows_text(p, 10, 200, "STEP 2: PICK BENCH SUB TO BRING ON!", 1); };
     auto bench_panel = [](const Picture& p)
     { return shows_text(p, 6, 231, "TAB:COL  F1:TAC  F4:MENT  ESC:RESUME PLAY", 1); };
     bool second_half = false;
@@ -389,10 +402,27 @@ TEST(ProgramMatchDay, DISABLED_FriendlyFromTheSplashToTheFullTimeReportByKeys)
         reached = report(p);
         if (asks_for_replacement(p))
         {
-            ASSERT_TRUE(pl.key("Return"));
-            ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, [&](const Picture& q)
-                                    { return q.scale > 0 && !bench_panel(q); }))
-                << "the injured player's replacement did not come on\n" << pl.where();
+            bool on = false;
+            for (int row = 0; row < MATCH_BENCH_SIZE && !on; row++)
+            {
+                if (row > 0)
+                {
+                    // Down clears the refusal: the next row is under the cursor.
+                    ASSERT_TRUE(pl.key("Down"));
+                    ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, picking_sub))
+                        << "Down did not move to the bench's row " << row << "\n" << pl.where();
+                }
+                ASSERT_TRUE(pl.key("Return"));
+                ASSERT_TRUE(pl.wait_for(SCREEN_WAIT_S, [&](const Picture& q)
+                                        {
+                                            on = q.scale > 0 && !bench_panel(q);
+                                            return on || sub_unavailable(q);
+                                        }))
+                    << "FIRE on the bench's row " << row
+                    << " neither brought a substitute on nor was refused\n" << pl.where();
+            }
+            ASSERT_TRUE(on) << "no substitute on the bench came on for the injured player\n"
+                            << pl.where();
         }
         else if (!reached)
             usleep(1000 * 1000);
