@@ -505,6 +505,14 @@ struct Archive : testing::Test
 {
     void SetUp() override
     {
+        clear_archive();
+    }
+    void TearDown() override
+    {
+        clear_archive(); // the screen as the program starts it, for the tests after
+    }
+    static void clear_archive()
+    {
         memset(g_reel_list, 0, sizeof(g_reel_list));
         g_reel_count = 0;
         g_reel_cursor = 0;
