@@ -18,6 +18,7 @@
 #include "../match/match_fixture.h"
 #include "../platform/guarded_child.h"
 #include "../platform/hostile_place.h"
+#include "match_random_pin.h"
 #include "platform/hash.h"
 #include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
@@ -65,6 +66,7 @@ void reseal(Bytes& b)
 
 struct Reels : ::testing::Test
 {
+    MatchRandomPin random;
     TempDir dir;
     FallbackWorld world;
     MatchRecord* m = &g_match;

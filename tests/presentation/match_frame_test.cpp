@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "presentation/lighting.h"
 #include "presentation/replay_view.h"
 #include "presentation/stadium.h"
-#include "scene_palette.h"
+#include "scene_lighting.h"
 #include "scene_record.h"
 #include "shell/shell_state.h"
 
@@ -90,12 +91,15 @@ FigurePose still_pose(void)
 struct MatchFrameTest : testing::Test
 {
     MatchRecord m;
+    static inline std::unique_ptr<SceneLighting> lighting;
 
     static void SetUpTestSuite()
     {
-        scene_palette_install();
-        g_no_pair_table = 1;
-        init_lighting();
+        lighting = std::make_unique<SceneLighting>(false); // the byte tables alone
+    }
+    static void TearDownTestSuite()
+    {
+        lighting.reset();
     }
 
     void SetUp() override

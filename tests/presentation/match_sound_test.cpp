@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../match/match_fixture.h"
+#include "match_random_pin.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "presentation/match_sound.h"
@@ -62,14 +63,55 @@ void record_progress(int percent, const char* title, const char* detail)
     g_reports.push_back({percent, title, detail});
 }
 
+// The synthesis noise and the chant choice draw from it; taken before main.
+const uint32_t LOAD_TIME_SOUND_RNG = g_sound_rng;
+
+// The sound bank's globals a test writes, as it found them.
+struct SoundBankState
+{
+    int32_t ready, next_voice, last_chant, chant_active, music_category;
+    float gain, chant_timer;
+    uint32_t rng;
+    ProgressCallback progress;
+
+    void save()
+    {
+        ready = g_sound_ready;
+        next_voice = g_sfx_next_voice;
+        last_chant = g_last_chant;
+        chant_active = g_chant_active;
+        music_category = g_music_category;
+        gain = g_sfx_gain;
+        chant_timer = g_chant_timer;
+        rng = g_sound_rng;
+        progress = g_progress_cb;
+    }
+    void restore() const
+    {
+        g_sound_ready = ready;
+        g_sfx_next_voice = next_voice;
+        g_last_chant = last_chant;
+        g_chant_active = chant_active;
+        g_music_category = music_category;
+        g_sfx_gain = gain;
+        g_chant_timer = chant_timer;
+        g_sound_rng = rng;
+        g_progress_cb = progress;
+    }
+};
+
 struct Sound : ::testing::Test
 {
+    MatchRandomPin random;
     TempDir dir;
     FallbackWorld world;
     MatchRecord* m = &g_match;
+    SoundBankState found{};
 
     void SetUp() override
     {
+        found.save();
+        g_sound_rng = LOAD_TIME_SOUND_RNG; // the draws a test run alone sees
         ASSERT_FALSE(dir.root.empty());
         mix_start(0); // no output stream: the channel records are the spy
         g_sound_ready = 1;
@@ -81,8 +123,7 @@ struct Sound : ::testing::Test
     {
         mix_stop_all();
         free_match_sfx();
-        g_sound_ready = 0;
-        g_progress_cb = nullptr;
+        found.restore();
     }
 
     void chant_files(std::initializer_list<int> which)

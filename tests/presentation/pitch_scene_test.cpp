@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
 #include "match/match_record.h"
@@ -13,7 +14,7 @@
 #include "presentation/pitch_projection.h"
 #include "presentation/stadium.h"
 #include "presentation/tv_channel.h"
-#include "scene_palette.h"
+#include "scene_lighting.h"
 #include "scene_record.h"
 #include "shell/shell_state.h"
 
@@ -25,12 +26,15 @@ typedef std::vector<uint8_t> Picture;
 struct SceneTest : testing::Test
 {
     MatchRecord m;
+    static inline std::unique_ptr<SceneLighting> lighting;
 
     static void SetUpTestSuite()
     {
-        scene_palette_install();
-        g_no_pair_table = 0;
-        init_lighting();
+        lighting = std::make_unique<SceneLighting>(true);
+    }
+    static void TearDownTestSuite()
+    {
+        lighting.reset();
     }
 
     void SetUp() override
@@ -560,7 +564,7 @@ namespace
 // tables and gives the same picture.
 TEST(Lighting, LowRamStartsWithoutThePairTable)
 {
-    scene_palette_install();
+    SceneLighting lighting(true);
     free(g_pair_shade_table);
     g_pair_shade_table = nullptr;
     g_light_tables_ready = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
 #include "../match/match_fixture.h"
@@ -14,7 +15,8 @@
 #include "presentation/lighting.h"
 #include "presentation/replay_scene.h"
 #include "presentation/stadium.h"
-#include "scene_palette.h"
+#include "match_random_pin.h"
+#include "scene_lighting.h"
 #include "shell/shell_state.h"
 
 namespace
@@ -22,16 +24,21 @@ namespace
 
 struct ReplayMatch : testing::Test
 {
+    MatchRandomPin random;
     FallbackWorld world;
     MatchRecord* m = &g_match;
     std::vector<uint8_t> canvas = std::vector<uint8_t>(320 * 240, 0);
     float time = 0.0f;
+    static inline std::unique_ptr<SceneLighting> lighting;
 
     static void SetUpTestSuite()
     {
-        scene_palette_install();
         init_canvas_tables();
-        init_lighting();
+        lighting = std::make_unique<SceneLighting>(true);
+    }
+    static void TearDownTestSuite()
+    {
+        lighting.reset();
     }
 
     void SetUp() override

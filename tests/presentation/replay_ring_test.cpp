@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "../match/match_fixture.h"
+#include "match_random_pin.h"
 #include "presentation/highlight_clips.h"
 #include "presentation/replay_ring.h"
 
@@ -11,6 +12,7 @@ namespace
 
 struct Ring : ::testing::Test
 {
+    MatchRandomPin random;
     FallbackWorld world;
     MatchRecord* m = &g_match;
 

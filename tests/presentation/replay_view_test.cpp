@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
 #include "match/match_record.h"
@@ -19,7 +20,7 @@
 #include "presentation/replay_scene.h"
 #include "presentation/replay_view.h"
 #include "presentation/stadium.h"
-#include "scene_palette.h"
+#include "scene_lighting.h"
 #include "shell/shell_state.h"
 
 namespace
@@ -46,12 +47,16 @@ void empty_frame(ReplayFrame* f, int k)
 struct ReplayPicture : testing::Test
 {
     MatchRecord m;
+    static inline std::unique_ptr<SceneLighting> lighting;
 
     static void SetUpTestSuite()
     {
-        scene_palette_install();
         init_canvas_tables();
-        init_lighting();
+        lighting = std::make_unique<SceneLighting>(true);
+    }
+    static void TearDownTestSuite()
+    {
+        lighting.reset();
     }
 
     void SetUp() override
@@ -499,6 +504,14 @@ TEST_F(Panel, LayoutsByContext)
 struct Archive : testing::Test
 {
     void SetUp() override
+    {
+        clear_archive();
+    }
+    void TearDown() override
+    {
+        clear_archive(); // the screen as the program starts it, for the tests after
+    }
+    static void clear_archive()
     {
         memset(g_reel_list, 0, sizeof(g_reel_list));
         g_reel_count = 0;
