@@ -10,6 +10,7 @@ class Goals : public ::testing::Test
 {
   protected:
     FallbackWorld w;
+    PinnedMatchRandom random;
     void SetUp() override
     {
         setup_cpu_match(&g_match, &w.db, 5, 0);

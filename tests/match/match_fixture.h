@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 #include "match/match_record.h"
 #include "match/match_setup.h"
@@ -26,27 +27,42 @@ struct FallbackWorld
 
 // The match's random sources as the program starts with them, for as long
 // as the guard lives: what a test draws never depends on the tests that ran
-// before it in the same process, and the state is put back after.
+// before it in the same process, and the state is put back after. The noise
+// table counts as one of them: tests fill it by hand to force a draw.
 struct PinnedMatchRandom
 {
     MatchRandomState saved{};
+    uint8_t saved_noise[sizeof(g_ai_noise)]{};
+    int32_t saved_noise_ready = 0;
     PinnedMatchRandom()
     {
         match_random_save(&saved);
+        memcpy(saved_noise, g_ai_noise, sizeof(saved_noise));
+        saved_noise_ready = g_ai_noise_ready;
         restart();
     }
     // Back to the start state, for a test that plays several cases.
     static void restart()
     {
+        ai_noise_fill(); // the table the first set-up makes
         const MatchRandomState start{0x2468ACE1u, 0};
         match_random_restore(&start);
     }
     ~PinnedMatchRandom()
     {
+        memcpy(g_ai_noise, saved_noise, sizeof(saved_noise));
+        g_ai_noise_ready = saved_noise_ready;
         match_random_restore(&saved);
     }
     PinnedMatchRandom(const PinnedMatchRandom&) = delete;
     PinnedMatchRandom& operator=(const PinnedMatchRandom&) = delete;
+};
+
+// A suite whose tests play from the random start state, as each would alone
+// in its own process.
+struct PinnedRandomTest : ::testing::Test
+{
+    PinnedMatchRandom random;
 };
 
 // A computer-versus-computer match between the two built-in clubs.

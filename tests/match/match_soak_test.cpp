@@ -215,7 +215,13 @@ static SoakResult soak(MatchRecord* m, float dt, int budget, bool quiet = false,
     return r;
 }
 
-TEST(MatchSoak, WholeMatchesAtAFixedStep)
+// A whole match turns on every draw: a one-minute match sees a restart only
+// from the start state.
+struct MatchSoak : PinnedRandomTest
+{
+};
+
+TEST_F(MatchSoak, WholeMatchesAtAFixedStep)
 {
     FallbackWorld w;
     struct Case
@@ -249,7 +255,7 @@ TEST(MatchSoak, WholeMatchesAtAFixedStep)
     }
 }
 
-TEST(MatchSoak, ExtraTimeReachesTheShootOutAndTheShootOutEnds)
+TEST_F(MatchSoak, ExtraTimeReachesTheShootOutAndTheShootOutEnds)
 {
     FallbackWorld w;
     setup_cpu_match(&g_match, &w.db, 3, 1);
@@ -268,7 +274,7 @@ TEST(MatchSoak, ExtraTimeReachesTheShootOutAndTheShootOutEnds)
     EXPECT_EQ(r.clock_at_intervals[2], 105.0f);
 }
 
-TEST(MatchSoak, SameStartSameMatch)
+TEST_F(MatchSoak, SameStartSameMatch)
 {
     FallbackWorld w;
     static MatchRecord first;

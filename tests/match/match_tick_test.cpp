@@ -221,7 +221,13 @@ TEST(MatchClock, LeadAtNinetyEndsEvenWithExtraTime)
     EXPECT_STREQ(m.post_match_title, "FULL TIME");
 }
 
-TEST(MatchTick, GuardsAndTheFinalPhase)
+// A standing player's drain is measured over whole ticks of a live match,
+// whose draws may bring the play to him.
+struct MatchTick : PinnedRandomTest
+{
+};
+
+TEST_F(MatchTick, GuardsAndTheFinalPhase)
 {
     FallbackWorld w;
     start_cpu_match(&g_match, &w.db, 5, 0);
@@ -251,7 +257,7 @@ TEST(MatchTick, GuardsAndTheFinalPhase)
     EXPECT_EQ(m.phase, PHASE_FINISHED);
 }
 
-TEST(MatchTick, SubstitutionBoardThenResume)
+TEST_F(MatchTick, SubstitutionBoardThenResume)
 {
     FallbackWorld w;
     start_cpu_match(&g_match, &w.db, 5, 0);
@@ -269,7 +275,7 @@ TEST(MatchTick, SubstitutionBoardThenResume)
     EXPECT_EQ(m.subs_board_timer, 0.0f);
 }
 
-TEST(MatchTick, GoalReplayPlaysThenKicksOff)
+TEST_F(MatchTick, GoalReplayPlaysThenKicksOff)
 {
     FallbackWorld w;
     start_cpu_match(&g_match, &w.db, 5, 0);
@@ -290,7 +296,7 @@ TEST(MatchTick, GoalReplayPlaysThenKicksOff)
     EXPECT_EQ(m.replay.speed, 0.55f);
 }
 
-TEST(MatchTick, OffsideReplayPausesOnThePass)
+TEST_F(MatchTick, OffsideReplayPausesOnThePass)
 {
     FallbackWorld w;
     start_cpu_match(&g_match, &w.db, 5, 0);
@@ -324,7 +330,7 @@ TEST(MatchTick, OffsideReplayPausesOnThePass)
     EXPECT_EQ(m.replay.key_paused, 0);
 }
 
-TEST(MatchTick, PostMatchCelebrationOnlyForWinners)
+TEST_F(MatchTick, PostMatchCelebrationOnlyForWinners)
 {
     FallbackWorld w;
     for (int won = 0; won < 2; won++)
@@ -359,7 +365,7 @@ TEST(MatchTick, PostMatchCelebrationOnlyForWinners)
     }
 }
 
-TEST(MatchTick, StaminaDrainByWeatherAndCrowd)
+TEST_F(MatchTick, StaminaDrainByWeatherAndCrowd)
 {
     FallbackWorld w;
     float drained[3];

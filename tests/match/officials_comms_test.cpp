@@ -10,6 +10,7 @@ namespace
 struct Headset : ::testing::Test
 {
     FallbackWorld w;
+    PinnedMatchRandom random; // the noise table below is filled by hand
     MatchRecord& m = g_match;
     std::string home, away;
     void SetUp() override
@@ -20,10 +21,6 @@ struct Headset : ::testing::Test
         m.clock = 20.0f;
         home = m.teams[0].code;
         away = m.teams[1].code;
-    }
-    void TearDown() override
-    {
-        ai_noise_fill(); // the table every other test expects
     }
     // Every noise draw reads this byte.
     static void fill_noise(uint8_t v)

@@ -12,6 +12,7 @@ namespace
 struct RefMatch : ::testing::Test
 {
     FallbackWorld w;
+    PinnedMatchRandom random;
     MatchRecord& m = g_match;
     void SetUp() override
     {

@@ -13,6 +13,7 @@ namespace
 struct RefSound : ::testing::Test
 {
     FallbackWorld w;
+    PinnedMatchRandom random;
     MatchRecord& m = g_match;
     void SetUp() override
     {

@@ -131,9 +131,14 @@ void expect_graded_log(MatchRecord* m)
         incidents += m->assessment[i].kind != 0;
     EXPECT_GT(incidents, 0);
 }
+
+// The incidents of a whole match come from its draws.
+struct RefereedMatch : PinnedRandomTest
+{
+};
 } // namespace
 
-TEST(RefereedMatch, ScriptedRefereeWhistlesEverythingToFullTime)
+TEST_F(RefereedMatch, ScriptedRefereeWhistlesEverythingToFullTime)
 {
     FallbackWorld w;
     MatchRecord& m = g_match;
@@ -147,7 +152,7 @@ TEST(RefereedMatch, ScriptedRefereeWhistlesEverythingToFullTime)
     EXPECT_GE(m.assessment_right + m.assessment_wrong + m.assessment_missed, st.decisions);
 }
 
-TEST(RefereedMatch, RefereeWhoNeverActsOnIncidentsAlsoFinishes)
+TEST_F(RefereedMatch, RefereeWhoNeverActsOnIncidentsAlsoFinishes)
 {
     FallbackWorld w;
     MatchRecord& m = g_match;
@@ -169,7 +174,7 @@ TEST(RefereedMatch, RefereeWhoNeverActsOnIncidentsAlsoFinishes)
 
 // Without any whistle at all the kick-off waits: the match stands still
 // safely, with the fourth official asking for the whistle.
-TEST(RefereedMatch, IdleRefereeHoldsTheKickOff)
+TEST_F(RefereedMatch, IdleRefereeHoldsTheKickOff)
 {
     FallbackWorld w;
     MatchRecord& m = g_match;

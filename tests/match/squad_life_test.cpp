@@ -13,6 +13,7 @@ namespace
 struct SquadLife : ::testing::Test
 {
     FallbackWorld world;
+    PinnedMatchRandom random; // the noise table is filled by hand
     MatchRecord* m = &g_match;
 
     void SetUp() override
