@@ -25,6 +25,15 @@ struct FallbackWorld
     }
 };
 
+// The match's random state as the program loads with it: taken before main,
+// from the generators' constant initial values.
+inline const MatchRandomState LOAD_TIME_RANDOM = []
+{
+    MatchRandomState r{};
+    match_random_save(&r);
+    return r;
+}();
+
 // The match's random sources as the program starts with them, for as long
 // as the guard lives: what a test draws never depends on the tests that ran
 // before it in the same process, and the state is put back after. The noise
@@ -45,8 +54,7 @@ struct PinnedMatchRandom
     static void restart()
     {
         ai_noise_fill(); // the table the first set-up makes
-        const MatchRandomState start{0x2468ACE1u, 0};
-        match_random_restore(&start);
+        match_random_restore(&LOAD_TIME_RANDOM);
     }
     ~PinnedMatchRandom()
     {

@@ -18,7 +18,6 @@
 #include "../match/match_fixture.h"
 #include "../platform/guarded_child.h"
 #include "../platform/hostile_place.h"
-#include "match_random_pin.h"
 #include "platform/hash.h"
 #include "platform/le_bytes.h"
 #include "presentation/highlight_reels.h"
@@ -66,7 +65,7 @@ void reseal(Bytes& b)
 
 struct Reels : ::testing::Test
 {
-    MatchRandomPin random;
+    PinnedMatchRandom random;
     TempDir dir;
     FallbackWorld world;
     MatchRecord* m = &g_match;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "../match/match_fixture.h"
-#include "match_random_pin.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "presentation/match_sound.h"
@@ -102,7 +101,7 @@ struct SoundBankState
 
 struct Sound : ::testing::Test
 {
-    MatchRandomPin random;
+    PinnedMatchRandom random;
     TempDir dir;
     FallbackWorld world;
     MatchRecord* m = &g_match;

@@ -15,7 +15,6 @@
 #include "presentation/lighting.h"
 #include "presentation/replay_scene.h"
 #include "presentation/stadium.h"
-#include "match_random_pin.h"
 #include "scene_lighting.h"
 #include "shell/shell_state.h"
 
@@ -24,7 +23,7 @@ namespace
 
 struct ReplayMatch : testing::Test
 {
-    MatchRandomPin random;
+    PinnedMatchRandom random;
     FallbackWorld world;
     MatchRecord* m = &g_match;
     std::vector<uint8_t> canvas = std::vector<uint8_t>(320 * 240, 0);

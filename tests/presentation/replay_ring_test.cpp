@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "../match/match_fixture.h"
-#include "match_random_pin.h"
 #include "presentation/highlight_clips.h"
 #include "presentation/replay_ring.h"
 
@@ -12,7 +11,7 @@ namespace
 
 struct Ring : ::testing::Test
 {
-    MatchRandomPin random;
+    PinnedMatchRandom random;
     FallbackWorld world;
     MatchRecord* m = &g_match;
 
