@@ -35,7 +35,7 @@ TEST(EngineTest, StartUpLoadsAndLogsThe3dDataAndShutdownEmptiesIt)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    ASSERT_NO_FATAL_FAILURE(no_sound_device("data3d_engine_test"));
+    WaveOutput sound(missing_sound_folder("data3d_engine_test"));
     ASSERT_EQ(chdir(game_folder_home()), 0);
     const char* blend_path = "ASSTS/TEXTR/TERRN/WORLD/BLEND0000_64x64.RAW";
     Bytes blend_file = read_bytes(blend_path);
