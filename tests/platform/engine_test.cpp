@@ -16,6 +16,7 @@
 #include "simulation/physics.h"
 #include "simulation/physx.h"
 #include "tests/game_folder.h"
+#include "tests/platform/video_globals.h"
 #include "tests/platform/wave_output.h"
 #include "tests/platform/window_support.h"
 
@@ -50,6 +51,14 @@ std::string sound_folder(bool device, const char* name)
     EXPECT_EQ(system(cmd.c_str()), 0);
     return device ? dir : dir + "/missing";
 }
+
+// The engine starts on the window state of a new process, whatever an
+// earlier test left, and what it changes there is put back.
+class EngineTest : public ::testing::Test
+{
+  protected:
+    FreshVideo video;
+};
 
 // Each expected piece must appear after the previous one.
 void expect_in_order(const std::string& out, std::initializer_list<const char*> pieces)
@@ -96,7 +105,7 @@ TEST(EngineFormula, GreyLevels)
         EXPECT_NEAR(shown(v[i]), want[i], 1) << v[i];
 }
 
-TEST(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
+TEST_F(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
@@ -152,7 +161,7 @@ TEST(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
     EXPECT_EQ(g_px_ready, 0);
 }
 
-TEST(EngineTest, WaveBackendSoundLinesAndRestart)
+TEST_F(EngineTest, WaveBackendSoundLinesAndRestart)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
@@ -195,7 +204,7 @@ TEST(EngineTest, WaveBackendSoundLinesAndRestart)
     testing::internal::GetCapturedStdout();
 }
 
-TEST(EngineTest, PresentsTheRealPaletteThenStartsAgain)
+TEST_F(EngineTest, PresentsTheRealPaletteThenStartsAgain)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
@@ -248,7 +257,7 @@ TEST(EngineTest, PresentsTheRealPaletteThenStartsAgain)
     }
 }
 
-TEST(EngineTest, MissingPaletteFailsCleanly)
+TEST_F(EngineTest, MissingPaletteFailsCleanly)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
@@ -268,7 +277,7 @@ TEST(EngineTest, MissingPaletteFailsCleanly)
     EXPECT_EQ(g_phys_worker_count, 0);
 }
 
-TEST(EngineTest, RequiredSoundMissingFailsCleanly)
+TEST_F(EngineTest, RequiredSoundMissingFailsCleanly)
 {
     WaveOutput sound(sound_folder(false, "required"));
     EngineConfig c = shell_config(&SHELL_SOUND, ENGINE_RESET_ENTITIES | ENGINE_RESET_ANIMATION);
