@@ -11,20 +11,22 @@
 #include "platform/engine.h"
 #include "platform/video.h"
 #include "tests/game_folder.h"
+#include "tests/platform/wave_output.h"
 #include "tests/platform/window_support.h"
 
-// OpenAL's wave backend pointed at a folder that does not exist: no device.
-// The configuration lies in NAME in the test's own folder.
-inline void no_sound_device(const char* name)
+// A folder for the wave file that does not exist, in NAME in the test's own
+// folder: with it no sound device opens.
+inline std::string missing_sound_folder(const char* name)
 {
     std::string dir = std::string(game_folder_home()) + "/" + name;
     std::filesystem::create_directories(dir);
-    std::string conf = dir + "/wave.conf";
-    FILE* f = fopen(conf.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fprintf(f, "[general]\ndrivers = wave\n[wave]\nfile = %s/missing/out.wav\n", dir.c_str());
-    fclose(f);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    return dir + "/missing";
+}
+
+// OpenAL's wave backend pointed at that folder, and left so.
+inline void no_sound_device(const char* name)
+{
+    wave_output_to(missing_sound_folder(name));
 }
 
 // Starts the engine on a 320 x 240 canvas; its start-up log goes to *out.

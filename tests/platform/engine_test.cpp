@@ -16,6 +16,8 @@
 #include "simulation/physics.h"
 #include "simulation/physx.h"
 #include "tests/game_folder.h"
+#include "tests/platform/video_globals.h"
+#include "tests/platform/wave_output.h"
 #include "tests/platform/window_support.h"
 
 namespace
@@ -38,27 +40,25 @@ EngineConfig shell_config(const SoundConfig* sound = &SHELL_SOUND, uint8_t flags
     return c;
 }
 
-// OpenAL reads its configuration once per process: each test sets it first.
-// With wave_dir empty the wave file lies in a folder that does not exist, so
-// no device opens.
-std::string sound_setup(bool device, const char* name)
+// The folder the sound device of the test named NAME writes its wave file
+// to; without a device, a folder in it that does not exist.
+std::string sound_folder(bool device, const char* name)
 {
     std::string dir = game_folder_home();
     dir += "/engine_test_";
     dir += name;
     std::string cmd = "mkdir -p '" + dir + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
-    std::string conf = dir + "/wave.conf";
-    FILE* f = fopen(conf.c_str(), "w");
-    fprintf(f,
-            "[general]\ndrivers = wave\nfrequency = 22050\nchannels = stereo\n"
-            "sample-type = int16\ndither = false\noutput-limiter = false\n"
-            "[wave]\nfile = %s/%s/out.wav\n",
-            dir.c_str(), device ? "." : "missing");
-    fclose(f);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    return dir;
+    return device ? dir : dir + "/missing";
 }
+
+// The engine starts on the window state of a new process, whatever an
+// earlier test left, and what it changes there is put back.
+class EngineTest : public ::testing::Test
+{
+  protected:
+    FreshVideo video;
+};
 
 // Each expected piece must appear after the previous one.
 void expect_in_order(const std::string& out, std::initializer_list<const char*> pieces)
@@ -105,11 +105,11 @@ TEST(EngineFormula, GreyLevels)
         EXPECT_NEAR(shown(v[i]), want[i], 1) << v[i];
 }
 
-TEST(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
+TEST_F(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
-    sound_setup(false, "nodevice");
+    WaveOutput sound(sound_folder(false, "nodevice"));
     EngineConfig c = shell_config();
     testing::internal::CaptureStdout();
     int up = engine_init(&c);
@@ -161,11 +161,11 @@ TEST(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
     EXPECT_EQ(g_px_ready, 0);
 }
 
-TEST(EngineTest, WaveBackendSoundLinesAndRestart)
+TEST_F(EngineTest, WaveBackendSoundLinesAndRestart)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
-    sound_setup(true, "wave");
+    WaveOutput sound(sound_folder(true, "wave"));
     EngineConfig c = shell_config();
     c.frame_rate_cap = -1;
     testing::internal::CaptureStdout();
@@ -204,11 +204,11 @@ TEST(EngineTest, WaveBackendSoundLinesAndRestart)
     testing::internal::GetCapturedStdout();
 }
 
-TEST(EngineTest, PresentsTheRealPaletteThenStartsAgain)
+TEST_F(EngineTest, PresentsTheRealPaletteThenStartsAgain)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
-    sound_setup(false, "present");
+    WaveOutput sound(sound_folder(false, "present"));
     for (int run = 0; run < 2; run++)
     {
         EngineConfig c = shell_config();
@@ -257,11 +257,11 @@ TEST(EngineTest, PresentsTheRealPaletteThenStartsAgain)
     }
 }
 
-TEST(EngineTest, MissingPaletteFailsCleanly)
+TEST_F(EngineTest, MissingPaletteFailsCleanly)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
-    sound_setup(true, "nopalette");
+    WaveOutput sound(sound_folder(true, "nopalette"));
     EngineConfig c = shell_config();
     c.palette_path = "ASSTS\\PAL\\NOSUCH.PAL";
     testing::internal::CaptureStdout();
@@ -277,9 +277,9 @@ TEST(EngineTest, MissingPaletteFailsCleanly)
     EXPECT_EQ(g_phys_worker_count, 0);
 }
 
-TEST(EngineTest, RequiredSoundMissingFailsCleanly)
+TEST_F(EngineTest, RequiredSoundMissingFailsCleanly)
 {
-    sound_setup(false, "required");
+    WaveOutput sound(sound_folder(false, "required"));
     EngineConfig c = shell_config(&SHELL_SOUND, ENGINE_RESET_ENTITIES | ENGINE_RESET_ANIMATION);
     std::string long_title(300, 't');
     c.title = long_title.c_str();
@@ -299,7 +299,7 @@ TEST(EngineTest, RequiredSoundMissingFailsCleanly)
 TEST(EngineDeathTest, VideoFailureEndsWithExitCodeOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    sound_setup(true, "novideo");
+    WaveOutput sound(sound_folder(true, "novideo"));
     EXPECT_EXIT(
         {
             // Sound, feeder and physics workers are running when the video

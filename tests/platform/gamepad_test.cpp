@@ -69,6 +69,8 @@ class GamepadTest : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // A window test's start may have loaded the mappings already.
+        pad_shutdown();
         memset(fake.present, 0, sizeof(fake.present));
         memset(fake.names, 0, sizeof(fake.names));
         fake.window = 1;

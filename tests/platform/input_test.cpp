@@ -6,6 +6,7 @@
 
 #include "platform/input.h"
 #include "platform/video.h"
+#include "tests/platform/video_globals.h"
 
 namespace
 {
@@ -13,6 +14,8 @@ namespace
 class InputTest : public ::testing::Test
 {
   protected:
+    FreshVideo video; // the Alt keys choose canvas sizes
+
     void SetUp() override
     {
         io_fill_key_map();

@@ -1,12 +1,10 @@
 // The output stream end to end: OpenAL Soft's wave-file backend writes
 // exactly what the feeder queues, so the file shows what a player would hear.
-//
-// OpenAL reads its configuration once per process, so every test here needs
-// a process of its own (CTest runs each test case alone).
 #include "platform/mixer.h"
 #include "platform/sound_stream.h"
 #include "platform/sys.h"
 #include "platform/wav.h"
+#include "tests/platform/wave_output.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -17,29 +15,6 @@
 
 namespace
 {
-
-bool g_openal_configured = false;
-
-// Points OpenAL at a wave-file backend writing wave_path. Must come before
-// the process's first OpenAL call; false when that is too late.
-bool configure_wave_backend(const std::string& dir, const std::string& wave_path)
-{
-    if (g_openal_configured)
-        return false;
-    g_openal_configured = true;
-    std::string conf = dir + "/alsoft.conf";
-    FILE* f = fopen(conf.c_str(), "w");
-    if (!f)
-        return false;
-    fprintf(f,
-            "[general]\ndrivers = wave\nfrequency = 22050\nchannels = stereo\n"
-            "sample-type = int16\ndither = false\noutput-limiter = false\n"
-            "[wave]\nfile = %s\n",
-            wave_path.c_str());
-    fclose(f);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    return true;
-}
 
 std::string make_temp_dir()
 {
@@ -133,9 +108,8 @@ TEST(SoundStream, LoopingSquareWavePlaysBitExactWithoutGaps)
 {
     std::string dir = make_temp_dir();
     ASSERT_FALSE(dir.empty());
-    std::string out_path = dir + "/out.wav";
-    if (!configure_wave_backend(dir, out_path))
-        GTEST_SKIP() << "OpenAL was already configured in this process";
+    WaveOutput output(dir);
+    const std::string out_path = output.file();
 
     std::string sq_path = dir + "/SQUARE.WAV";
     write_square_wav(sq_path);
@@ -206,8 +180,9 @@ TEST(SoundStream, MissingOutputFolderMeansNoSoundAndSilentMixer)
 {
     std::string dir = make_temp_dir();
     ASSERT_FALSE(dir.empty());
-    if (!configure_wave_backend(dir, dir + "/no/such/folder/out.wav"))
-        GTEST_SKIP() << "OpenAL was already configured in this process";
+    WaveOutput output(dir + "/no/such/folder");
+    // The count runs from the process's start: earlier tests may have mixed.
+    const uint32_t mixed_before = mix_callback_count();
 
     EXPECT_EQ(sb_open(22050), 0);
     EXPECT_EQ(sb_is_active(), 0);
@@ -221,7 +196,7 @@ TEST(SoundStream, MissingOutputFolderMeansNoSoundAndSilentMixer)
     s.sample_rate = 22050;
     EXPECT_EQ(mix_play(0, &s, nullptr, FX_ONE, 100 * FX_ONE, 1), 1);
     sb_pump();
-    EXPECT_EQ(mix_callback_count(), 0u);
+    EXPECT_EQ(mix_callback_count(), mixed_before) << "a block was mixed";
     sb_close();
     EXPECT_EQ(channel_active(0), 0);
     remove_dir(dir);

@@ -69,6 +69,9 @@ TEST(SysPath, ResolvesBackslashesAndCase)
     EXPECT_EQ(st.st_size, 3);
     EXPECT_NE(stat((saved + ".tmp").c_str(), &st), 0);
     EXPECT_EQ(sys_write_file_atomic((base + "/nowhere/x.bin").c_str(), "abc", 3), 0);
+
+    std::string cmd = "rm -rf '" + base + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 // Saves name their folder in upper case; on disk it may be lower case, and a

@@ -32,6 +32,8 @@
 #include "platform/staging.h"
 #include "platform/video.h"
 #include "shell/shell_state.h"
+#include "tests/platform/console_state.h"
+#include "tests/platform/video_globals.h"
 #include "tests/platform/window_support.h"
 
 namespace
@@ -168,6 +170,9 @@ void draw_sheet(uint8_t* c)
 class PresentedPicture : public ::testing::Test
 {
   protected:
+    FreshVideo video;
+    EmptyConsole console;
+
     void SetUp() override
     {
         if (!getenv("DISPLAY"))

@@ -12,12 +12,14 @@
 #include "platform/video.h"
 #include "platform/le_bytes.h"
 #include "tests/game_folder.h"
+#include "tests/platform/video_globals.h"
 
 namespace
 {
 
 TEST(CanvasSize, LimitsBeforeTheWindowExists)
 {
+    FreshVideo video;
     testing::internal::CaptureStderr();
     EXPECT_EQ(platfrm_set_resolution(0, 240), 0);
     EXPECT_EQ(platfrm_set_resolution(320, -1), 0);
@@ -61,6 +63,7 @@ TEST(CanvasSize, AspectNames)
 
 TEST(Viewport, LetterboxAndPillarbox)
 {
+    FreshVideo video;
     struct
     {
         int cw, ch, fw, fh;
@@ -92,6 +95,7 @@ TEST(Viewport, LetterboxAndPillarbox)
 
 TEST(Viewport, WindowScale)
 {
+    FreshVideo video;
     struct
     {
         int w, h, scale;
@@ -107,6 +111,8 @@ TEST(Viewport, WindowScale)
 
 TEST(StartSize, EnvironmentAndCommandLine)
 {
+    FreshVideo video;
+    StartSizeInputs inputs;
     unsetenv("VRNX_RES");
     unsetenv("VORNEX_RES");
     platfrm_set_command_line("korvell -window --1280x720");
@@ -141,6 +147,8 @@ TEST(StartSize, EnvironmentAndCommandLine)
 // wrapped 2^32 + 640 into 640.
 TEST(StartSize, NumbersBeyondTheIntegerRangeAreNoSize)
 {
+    FreshVideo video;
+    StartSizeInputs inputs;
     struct Case
     {
         const char* env;

@@ -14,6 +14,7 @@
 #include "platform/video.h"
 #include "render3d/span.h"
 #include "render3d/upscaler.h"
+#include "tests/platform/video_globals.h"
 #include "tests/platform/window_support.h"
 
 namespace
@@ -34,6 +35,8 @@ void grey_palette()
 class WindowTest : public ::testing::Test
 {
   protected:
+    FreshVideo video;
+
     void SetUp() override
     {
         if (!getenv("DISPLAY"))
@@ -369,6 +372,8 @@ TEST(WindowStart, WithoutAChosenSizeTheCanvasIsHalfTheScreen)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
+    FreshVideo video;
+    StartSizeInputs inputs;
     unsetenv("VRNX_RES");
     unsetenv("VORNEX_RES");
     platfrm_set_command_line("korvell");

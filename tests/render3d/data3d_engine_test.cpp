@@ -16,6 +16,7 @@
 #include "platform/video.h"
 #include "tests/platform/window_support.h"
 #include "tests/platform/engine_start.h"
+#include "tests/platform/video_globals.h"
 
 namespace
 {
@@ -35,7 +36,9 @@ TEST(EngineTest, StartUpLoadsAndLogsThe3dDataAndShutdownEmptiesIt)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    ASSERT_NO_FATAL_FAILURE(no_sound_device("data3d_engine_test"));
+    // The window state of a new process and no sound device, both put back.
+    FreshVideo video;
+    WaveOutput sound(missing_sound_folder("data3d_engine_test"));
     ASSERT_EQ(chdir(game_folder_home()), 0);
     const char* blend_path = "ASSTS/TEXTR/TERRN/WORLD/BLEND0000_64x64.RAW";
     Bytes blend_file = read_bytes(blend_path);

@@ -10,6 +10,7 @@
 #include "platform/palette.h"
 #include "render3d/materials.h"
 #include "render3d/mesh_slots.h"
+#include "render3d/probes.h"
 #include "render3d/ray_query.h"
 #include "render3d/ray_sample.h"
 #include "render3d/ray_tile.h"
@@ -51,6 +52,15 @@ inline void ray_test_reset(void)
     memset(g_ray_lights, 0, sizeof(g_ray_lights));
     g_ray_light_count = 0;
     memset(&g_ray_environment, 0, sizeof(g_ray_environment));
+    // Probes as before any init: the shader's ambient samples them, and a
+    // probe test leaves them filled.
+    memset(g_probe_sh, 0, sizeof(g_probe_sh));
+    memset(g_probe_sites, 0, sizeof(g_probe_sites));
+    memset(g_probe_dirs, 0, sizeof(g_probe_dirs));
+    memset(g_probe_orientation, 0, sizeof(g_probe_orientation));
+    memset(g_probe_volume, 0, sizeof(g_probe_volume));
+    g_probe_volume_count = 0;
+    g_probes_ready = 0;
     g_world_scene.object_count = 0;
     g_ray_scene = nullptr;
     g_ray_scene_gen++;

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "render3d/mesh_slots.h"
 #include "render3d/upscaler.h"
+#include "tests/platform/console_state.h"
 #include "tests/platform/window_support.h"
 
 namespace
@@ -81,11 +82,14 @@ TEST(UpscalerSizes, NonPositiveSizeChangesNothing)
     EXPECT_FLOAT_EQ(g_vfsr_state.sharpness, 0.5f);
 }
 
-// A hidden window with a 4.3 core context.
+// A hidden window with a 4.3 core context. The log starts empty, so that
+// the lines read are this test's own.
 class UpscalerGl : public ::testing::Test
 {
   protected:
     GLFWwindow* window = nullptr;
+    EmptyConsole console;
+    const char* library_name = g_vfsr_library_name;
 
     void SetUp() override
     {
@@ -112,6 +116,7 @@ class UpscalerGl : public ::testing::Test
         if (window)
             glfwDestroyWindow(window);
         glfwTerminate();
+        g_vfsr_library_name = library_name;
     }
 
     static GLint tex_param(GLuint tex, GLenum what)
