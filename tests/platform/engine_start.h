@@ -23,12 +23,6 @@ inline std::string missing_sound_folder(const char* name)
     return dir + "/missing";
 }
 
-// OpenAL's wave backend pointed at that folder, and left so.
-inline void no_sound_device(const char* name)
-{
-    wave_output_to(missing_sound_folder(name));
-}
-
 // Starts the engine on a 320 x 240 canvas; its start-up log goes to *out.
 inline void start_engine(std::string* out)
 {

@@ -10,6 +10,7 @@
 #include "tests/simulation/sim_fixture.h" // gtest before the X11 headers and their macros
 
 #include "tests/platform/engine_start.h"
+#include "tests/platform/video_globals.h"
 
 namespace
 {
@@ -26,7 +27,9 @@ TEST(EngineTest, WorldTickStartsEmptyAndRunsItsSteps)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    ASSERT_NO_FATAL_FAILURE(no_sound_device("world_tick_engine_test"));
+    // The window state of a new process and no sound device, both put back.
+    FreshVideo video;
+    WaveOutput sound(missing_sound_folder("world_tick_engine_test"));
     // Leftovers that start-up must clear or reset.
     g_world_scene.object_count = 5;
     g_world_scene.entity_gate = -1;
