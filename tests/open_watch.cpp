@@ -50,47 +50,57 @@ enum
     SETUP_FILTER,  // the filter with its listener was refused
 };
 
-// Every open of the child goes to the listener; all else runs freely.
-static struct sock_filter g_open_filter[] = {
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 3, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 2, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 1, 0),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+// The calls the child's filter hands to the listener: every open, and on
+// request every stat by path (a folder is entered by a stat of a name in it
+// as much as by an open). All else runs freely.
+static const int WATCH_OPENS[] = {__NR_openat, __NR_open, __NR_openat2};
+static const int WATCH_STATS[] = {__NR_stat, __NR_lstat, __NR_newfstatat, __NR_statx};
+enum
+{
+    WATCH_FILTER_MAX = 6 + (int)(sizeof(WATCH_OPENS) + sizeof(WATCH_STATS)) / (int)sizeof(int)
 };
 
-// The same with every stat call by path as well: a folder is entered by a
-// stat of a name inside it as much as by an open.
-static struct sock_filter g_open_stat_filter[] = {
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 7, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 6, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 5, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_stat, 4, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_lstat, 3, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 2, 0),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 1, 0),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-};
+static unsigned short watch_filter(struct sock_filter* f, bool stats)
+{
+    int calls[WATCH_FILTER_MAX];
+    int count = 0;
+    for (int nr : WATCH_OPENS)
+        calls[count++] = nr;
+    if (stats)
+        for (int nr : WATCH_STATS)
+            calls[count++] = nr;
+    unsigned short n = 0;
+    const struct sock_filter head[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+    };
+    for (const struct sock_filter& h : head)
+        f[n++] = h;
+    // A match jumps over the calls after it and the allow, to the notify.
+    for (int k = 0; k < count; k++)
+    {
+        const struct sock_filter jump =
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (uint32_t)calls[k], (uint8_t)(count - k), 0);
+        f[n++] = jump;
+    }
+    const struct sock_filter tail[] = {
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+    };
+    for (const struct sock_filter& t : tail)
+        f[n++] = t;
+    return n;
+}
 
 // In the child: the filter set, its listener returned (-1 with *s telling
 // why). Only system calls: the child may be a fork of a threaded process.
 static int watch_set_filter(WatchSetUp* s, bool stats)
 {
     memset(s, 0, sizeof(*s));
-    struct sock_fprog prog = {(unsigned short)(sizeof(g_open_filter) / sizeof(g_open_filter[0])),
-                              g_open_filter};
-    if (stats)
-        prog = {(unsigned short)(sizeof(g_open_stat_filter) / sizeof(g_open_stat_filter[0])),
-                g_open_stat_filter};
+    struct sock_filter filter[WATCH_FILTER_MAX];
+    struct sock_fprog prog = {watch_filter(filter, stats), filter};
     if (syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &s->sizes) != 0)
     {
         s->step = SETUP_SIZES;

@@ -196,7 +196,7 @@ TEST(SysPath, AFolderThatMayNotBeEnteredIsDeniedInAnyCaseForEitherRefusal)
                 open_watch_release(&w, req);
         }
         const int code = open_watch_finish(&w, NEVER_ENDS_MS);
-        EXPECT_EQ(code, c.denied) << c.name << " (-1: still waiting)";
+        EXPECT_EQ(code, c.denied) << c.name << " (-1: the call never ended)";
         if (c.kind == FOLDER)
         {
             EXPECT_TRUE(entered) << c.name << ": the folder as it lies on disk was never entered";
