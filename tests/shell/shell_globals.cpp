@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
+
 #include "match/match_record.h"
 #include "platform/gamepad.h"
 #include "platform/input.h"
@@ -110,7 +112,7 @@ const Global GLOBALS[] = {
     global(g_quit_request), global(g_window_close), global(g_pads), global(g_pad_count),
     global(g_pad_active), global(g_menu_pad)};
 
-std::vector<std::vector<unsigned char>> g_started; // as the program had them
+std::vector<std::vector<unsigned char>> started_with; // as the program had them
 
 std::vector<std::vector<unsigned char>> copy_globals()
 {
@@ -137,7 +139,7 @@ class PinForEachTest : public testing::EmptyTestEventListener
 
     void OnTestProgramStart(const testing::UnitTest&) override
     {
-        g_started = copy_globals();
+        started_with = copy_globals();
     }
     void OnTestStart(const testing::TestInfo&) override
     {
@@ -156,7 +158,7 @@ const bool PIN_FOR_EACH_TEST =
 
 ShellGlobalsPinned::ShellGlobalsPinned() : kept(copy_globals()), kept_pair_table(g_pair_shade_table)
 {
-    write_globals(g_started);
+    write_globals(started_with);
     // The lighting is built again at the next match drawn, the pair table
     // with it or not as "-lowram" says then.
     g_pair_shade_table = nullptr;

@@ -15,7 +15,6 @@
 
 #include <stdint.h>
 
-#include <memory>
 #include <vector>
 
 class ShellGlobalsPinned
