@@ -38,6 +38,11 @@ enum
     K_F2 = 60,
     K_F3 = 61,
     K_F4 = 62,
+    K_F6 = 64, // the trailer's presenter keys
+    K_F7 = 65,
+    K_F8 = 66,
+    K_F11 = 87,
+    K_F12 = 88,
 };
 
 // Clubs of the world's top league of nation 0 (region 0).

@@ -2,6 +2,8 @@
 // walk-out to the full-time report, and the screen's controls one by one.
 #include "match_day_fixture.h"
 
+#include "shell/context.h"
+
 class MatchScreen : public MatchDay
 {
 };
@@ -334,19 +336,53 @@ TEST_F(MatchScreen, FinishedMatchWaitsForItsBanner)
     EXPECT_LE(g_match.banner_timer, 0.2f);
 }
 
+// The trailer's matches as the game plays them: the context built as the
+// start-up builds it, a short started from the command line. With -manual
+// the trailer stages and steers the match while the keys still reach the
+// match screen, so a clip in play and the end of the match both pass the
+// screen's reel saves, which keep nothing.
 TEST_F(MatchScreen, TrailerRunsSaveNoReel)
 {
-    enter_friendly();
-    g_trailer.enabled = 1;
-    kick_off();
-    capture_clip(HIGHLIGHT_GOAL, "GOAL");
-    frame({}, 0.05f);
-    g_match.phase = PHASE_POST_MATCH;
-    step({K_ENTER});
-    EXPECT_EQ(g_screen_id, SCREEN_FULL_TIME_REPORT);
-    EXPECT_EQ(g_last_reel, -1);
-    for (int s = 0; s < REEL_SLOTS; s++)
-        EXPECT_FALSE(reel_file(s)) << s;
+    struct Case
+    {
+        const char* scene;
+        int showcase_steps; // F7 presses from the short's start to its match
+        int32_t steered;    // the trailer runs a striker onto a staged incident
+        int32_t report;
+    } cases[] = {
+        {"1", 0, 1, SCREEN_ASSESSOR_REPORT},  // the refereed box incident
+        {"3", 2, 0, SCREEN_FULL_TIME_REPORT}, // the champions' match of the showcase
+    };
+    shell_build_context(&g_shell_context);
+    for (const Case& c : cases)
+    {
+        std::string program = "korvell", trailer = "-trailer", scene = c.scene, manual = "-manual";
+        char* argv[] = {&program[0], &trailer[0], &scene[0], &manual[0]};
+        ASSERT_EQ(parse_trailer_options(&g_trailer, 4, argv), 1);
+        start_trailer_scene(&g_trailer, &g_shell_context);
+        for (int i = 0; i < c.showcase_steps; i++)
+            step({K_F7});
+        ASSERT_EQ(g_screen_id, SCREEN_MATCH) << c.scene;
+        ASSERT_EQ(g_match.phase, PHASE_PLAY) << c.scene;
+
+        capture_clip(HIGHLIGHT_GOAL, "GOAL");
+        ASSERT_EQ(g_highlight_count, 1) << c.scene;
+        const float clock = g_match.clock;
+        frame({}, 0.05f);
+        ASSERT_GT(g_match.clock, clock) << c.scene << ": the screen played the tick";
+        for (int i = 0; i < 60 * 6 && c.steered && !g_trailer.triggered; i++)
+            frame();
+        EXPECT_EQ(g_trailer.triggered, c.steered) << c.scene;
+
+        g_match.phase = PHASE_POST_MATCH;
+        step({K_ENTER});
+        EXPECT_EQ(g_screen_id, c.report) << c.scene;
+        EXPECT_EQ(g_last_reel, -1) << c.scene;
+        for (int s = 0; s < REEL_SLOTS; s++)
+            EXPECT_FALSE(reel_file(s)) << c.scene << " " << s;
+        clear_match_highlights();
+        g_highlight_slot = -1;
+    }
 }
 
 TEST_F(MatchScreen, PauseMenuQuitGoesBackWhereTheMatchCameFrom)

@@ -14,15 +14,6 @@
 #include "world/referee_career.h"
 #include "world/referee_save.h"
 
-enum
-{
-    K_F6 = 64,
-    K_F7 = 65,
-    K_F8 = 66,
-    K_F11 = 87,
-    K_F12 = 88,
-};
-
 // One caption change seen while a short ran.
 struct Beat
 {
