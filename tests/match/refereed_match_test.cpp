@@ -3,6 +3,9 @@
 // when the match cannot go on without him.
 #include "referee_fixture.h"
 
+#include <string>
+#include <vector>
+
 #include "world/referee_grading.h"
 
 namespace
@@ -85,6 +88,44 @@ RunStats referee_match(MatchRecord* m, RefereeStyle style, int budget)
     return st;
 }
 
+// The referee's whistle at the end of a period logs a timing entry of kind 0.
+bool ends_period(const AssessmentEntry* e)
+{
+    return e->kind == 0 && strstr(e->text, "PERIOD") != nullptr;
+}
+
+// An entry's minute is the clock truncated + 1. In referee mode the clock
+// runs past the end of regular time until the referee ends the period, and
+// the interval sets it back to 45, 90 or 105: a decision in first-half added
+// time is logged at 47, the next after half time at 46. So the minutes never
+// go backwards within a period, and a period's entries start no earlier than
+// the minute the period starts at. The index of the first entry that breaks
+// this, or -1.
+int first_entry_out_of_order(const AssessmentEntry* log, int count)
+{
+    static const int32_t PERIOD_FIRST_MINUTE[4] = {1, 46, 91, 106};
+    int period = 0;
+    int32_t earliest = PERIOD_FIRST_MINUTE[0];
+    for (int i = 0; i < count; i++)
+    {
+        if (log[i].minute < earliest)
+            return i;
+        earliest = log[i].minute;
+        if (ends_period(&log[i]) && period < 3)
+            earliest = PERIOD_FIRST_MINUTE[++period];
+    }
+    return -1;
+}
+
+std::string log_lines(const MatchRecord* m)
+{
+    std::string s;
+    for (int i = 0; i < m->assessment_count; i++)
+        s += std::to_string(i) + ": " + std::to_string(m->assessment[i].minute) + "' " +
+             m->assessment[i].text + "\n";
+    return s;
+}
+
 // What every finished referee-mode match must show.
 void expect_graded_log(MatchRecord* m)
 {
@@ -92,9 +133,7 @@ void expect_graded_log(MatchRecord* m)
     int32_t decisions = m->assessment_right + m->assessment_wrong + m->assessment_missed;
     EXPECT_EQ(m->assessment_count, decisions < MATCH_ASSESSMENTS ? decisions : MATCH_ASSESSMENTS);
     int periods = 0;
-    // The log is kept in match order: its minutes never go backwards.
-    for (int i = 1; i < m->assessment_count; i++)
-        EXPECT_GE(m->assessment[i].minute, m->assessment[i - 1].minute) << "entry " << i;
+    EXPECT_EQ(first_entry_out_of_order(m->assessment, m->assessment_count), -1) << log_lines(m);
     for (int i = 0; i < m->assessment_count; i++)
     {
         const AssessmentEntry* e = &m->assessment[i];
@@ -104,8 +143,7 @@ void expect_graded_log(MatchRecord* m)
         EXPECT_LE(e->kind, 10);
         EXPECT_GE(e->minute, 1);
         EXPECT_NE(e->text[0], 0);
-        if (e->kind == 0 && (strstr(e->text, "PERIOD") || strstr(e->text, "EARLY")))
-            periods++;
+        periods += ends_period(e);
     }
     // Both halves ended by the referee's own whistle (no extra time here).
     if (m->assessment_count < MATCH_ASSESSMENTS)
@@ -150,6 +188,72 @@ TEST_F(RefereedMatch, ScriptedRefereeWhistlesEverythingToFullTime)
     EXPECT_GT(st.restarts, 0);
     // Every decision he took was graded.
     EXPECT_GE(m.assessment_right + m.assessment_wrong + m.assessment_missed, st.decisions);
+}
+
+// The same referee from other random starts: the draws move the incidents
+// into and out of added time, and the log follows the periods from each.
+TEST_F(RefereedMatch, ScriptedRefereeLogFollowsThePeriodsFromOtherStarts)
+{
+    const MatchRandomState starts[] = {
+        {12345u, 77}, {3141592653u, 128}, {1u, 0}, {2718281828u, 201}, {0x9e3779b9u, 255},
+    };
+    FallbackWorld w;
+    MatchRecord& m = g_match;
+    for (const MatchRandomState& start : starts)
+    {
+        SCOPED_TRACE("generator " + std::to_string(start.match_rng) + ", noise cursor " +
+                     std::to_string(start.ai_noise_cursor));
+        PinnedMatchRandom::restart();
+        match_random_restore(&start);
+        setup_referee_match(&m, &w.db, 0, 1, 0, 1, 0.85f, 2);
+        referee_match(&m, WHISTLES_ALL, 60 * 60 * 10);
+        expect_graded_log(&m);
+    }
+}
+
+// The order rule itself, on logs written by hand.
+TEST(RefereeLogOrder, MinutesGoOnWithinAPeriodAndStartAgainAtTheNext)
+{
+    struct Entry
+    {
+        int32_t minute;
+        const char* text; // "PERIOD" ends a period
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Entry> log;
+        int first_fault;
+    };
+    const Case cases[] = {
+        {"added time, then the second half",
+         {{12, "FOUL"}, {47, "PERIOD"}, {46, "FOUL"}, {93, "PERIOD"}},
+         -1},
+        {"added-time decision before the half-time whistle",
+         {{47, "FOUL"}, {48, "PERIOD"}, {46, "FOUL"}},
+         -1},
+        {"extra time",
+         {{46, "PERIOD"}, {92, "PERIOD"}, {91, "FOUL"}, {106, "PERIOD"}, {106, "FOUL"}},
+         -1},
+        {"backwards in the first half", {{20, "FOUL"}, {19, "FOUL"}}, 1},
+        {"backwards in the second half", {{47, "PERIOD"}, {60, "FOUL"}, {59, "FOUL"}}, 2},
+        {"second half before its start", {{47, "PERIOD"}, {45, "FOUL"}}, 1},
+        {"extra time before its start", {{46, "PERIOD"}, {91, "PERIOD"}, {90, "FOUL"}}, 2},
+        {"a period end out of order", {{30, "FOUL"}, {29, "PERIOD"}}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        AssessmentEntry log[MATCH_ASSESSMENTS]{};
+        int n = 0;
+        for (const Entry& e : c.log)
+        {
+            log[n].minute = e.minute;
+            log[n].kind = strcmp(e.text, "PERIOD") == 0 ? 0 : INCIDENT_CARELESS_FOUL;
+            snprintf(log[n].text, sizeof(log[n].text), "%s", e.text);
+            n++;
+        }
+        EXPECT_EQ(first_entry_out_of_order(log, n), c.first_fault) << c.name;
+    }
 }
 
 TEST_F(RefereedMatch, RefereeWhoNeverActsOnIncidentsAlsoFinishes)
