@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/video.h"
+#include "tests/display_hold.h"
 #include "tests/game_folder.h"
 #include "tests/platform/wave_output.h"
 #include "tests/platform/window_support.h"
@@ -26,6 +27,7 @@ inline std::string missing_sound_folder(const char* name)
 // Starts the engine on a 320 x 240 canvas; its start-up log goes to *out.
 inline void start_engine(std::string* out)
 {
+    ASSERT_TRUE(display_held());
     platfrm_set_resolution(320, 240);
     EngineConfig c = {};
     c.title = "Vornex - KORVELL (Win64)";

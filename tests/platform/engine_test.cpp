@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "simulation/physics.h"
 #include "simulation/physx.h"
+#include "tests/display_hold.h"
 #include "tests/game_folder.h"
 #include "tests/platform/video_globals.h"
 #include "tests/platform/wave_output.h"
@@ -109,6 +110,7 @@ TEST_F(EngineTest, StartUpLogWithoutSoundDeviceAndShutdownBanner)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
+    ASSERT_TRUE(display_held());
     WaveOutput sound(sound_folder(false, "nodevice"));
     EngineConfig c = shell_config();
     testing::internal::CaptureStdout();
@@ -165,6 +167,7 @@ TEST_F(EngineTest, WaveBackendSoundLinesAndRestart)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
+    ASSERT_TRUE(display_held());
     WaveOutput sound(sound_folder(true, "wave"));
     EngineConfig c = shell_config();
     c.frame_rate_cap = -1;
@@ -208,6 +211,7 @@ TEST_F(EngineTest, PresentsTheRealPaletteThenStartsAgain)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
+    ASSERT_TRUE(display_held());
     WaveOutput sound(sound_folder(false, "present"));
     for (int run = 0; run < 2; run++)
     {
@@ -261,6 +265,7 @@ TEST_F(EngineTest, MissingPaletteFailsCleanly)
 {
     if (!has_display())
         GTEST_SKIP() << "no display";
+    ASSERT_TRUE(display_held());
     WaveOutput sound(sound_folder(true, "nopalette"));
     EngineConfig c = shell_config();
     c.palette_path = "ASSTS\\PAL\\NOSUCH.PAL";

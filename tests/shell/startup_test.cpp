@@ -64,6 +64,7 @@ TEST(StartUp, LoadingStepsInOrderThenFramesThenAnOrderlyShutdown)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the suite runs under xvfb-run)";
+    ASSERT_TRUE(display_held());
     ASSERT_NO_FATAL_FAILURE(window_test_command_line());
 
     EngineConfig config;

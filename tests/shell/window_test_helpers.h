@@ -16,6 +16,7 @@
 #include "shell/cmdline.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
+#include "tests/display_hold.h"
 #include "tests/game_folder.h"
 
 // The command line of a window test, in the test's own game folder: the
@@ -33,6 +34,7 @@
 // VGA canvas; the start-up log goes with a failure.
 [[maybe_unused]] static void window_test_start(void)
 {
+    ASSERT_TRUE(display_held());
     ASSERT_NO_FATAL_FAILURE(window_test_command_line());
     EngineConfig config;
     shell_fill_engine_config(&config);
